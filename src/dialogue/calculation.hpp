@@ -1,0 +1,15 @@
+// The four operations and the calculation of Z, every step checked.
+#pragma once
+
+namespace shisoku {
+
+// Numbered as on the menu.
+enum class Operation { Add = 1, Subtract = 2, Multiply = 3, Divide = 4 };
+
+// X op Y with X as the left operand, in the working precision (64-bit
+// significand) and then stored as a double. Taking the operands into the
+// working precision, the operation and the store are each followed by the
+// fault check, which ends the program on Invalid, Zero Divide or Overflow.
+double Calculate(Operation operation, double x, double y);
+
+}  // namespace shisoku

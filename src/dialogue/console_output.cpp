@@ -1,0 +1,85 @@
+#include "dialogue/console_output.hpp"
+
+#include <array>
+#include <cstddef>
+
+#include "platform/host.hpp"
+
+namespace shisoku {
+namespace {
+
+// The one output sink. Every text is collected here, line feeds translated
+// to the host's line break, and handed over either at the end of each text
+// (a character device) or when the block is full.
+class OutputSink {
+ public:
+  void Start() {
+    size_ = 0;
+    hold_ = !host::StandardOutputIsCharacterDevice();
+    crlf_ = host::LineBreakIsCrLf();
+  }
+
+  void Append(std::string_view bytes) {
+    for (const char c : bytes) {
+      if (c == '\n' && crlf_) Put('\r');
+      Put(c);
+    }
+  }
+
+  // Ends one text: on a character device it goes out now, in one write.
+  void EndText() {
+    if (!hold_) HandOver();
+  }
+
+  void HandOver() {
+    if (size_ > 0) host::WriteStandardOutput(block_.data(), size_);
+    size_ = 0;  // delivered or lost: a failed write is not retried
+  }
+
+ private:
+  void Put(char c) {
+    if (size_ == block_.size()) HandOver();
+    block_[size_++] = c;
+  }
+
+  // Large enough that a batch run makes few writes, small enough to keep
+  // the resident size tiny.
+  std::array<char, 16 * 1024> block_;
+  std::size_t size_ = 0;
+  bool hold_ = true;
+  bool crlf_ = false;
+};
+
+OutputSink sink;
+
+}  // namespace
+
+void StartConsoleOutput() {
+  sink.Start();
+  host::CatchInterrupt();
+}
+
+void WriteMessage(MessageId id) {
+  const Message& message = CatalogueEntry(id);
+  sink.Append(message.text);
+  if (message.mode == WriteMode::Line) sink.Append("\n");
+  sink.EndText();
+}
+
+void WriteOutput(std::string_view bytes) {
+  sink.Append(bytes);
+  sink.EndText();
+}
+
+void WriteError(std::string_view bytes) {
+  host::WriteStandardError(bytes.data(), bytes.size());
+}
+
+void EndNormally(int status) {
+  sink.HandOver();
+  host::ExitProcess(status);
+}
+
+void EndAbruptly(int status) { host::ExitProcess(status); }
+
+}  // namespace shisoku

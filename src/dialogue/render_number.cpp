@@ -1,0 +1,214 @@
+#include "dialogue/render_number.hpp"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace shisoku {
+namespace {
+
+// 128-bit arithmetic, which both compilers and all our hosts provide.
+__extension__ typedef unsigned __int128 Uint128;
+
+// A finite double as significand x 2^exponent, exactly.
+struct BinaryValue {
+  std::uint64_t significand;
+  int exponent;
+  bool negative;
+};
+
+BinaryValue Decompose(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074, negative};
+  return {fraction | (std::uint64_t{1} << 52), biased - 1075, negative};
+}
+
+// Writes the decimal digits of `n` (at least one) ending just before `end`;
+// returns where they begin.
+char* WriteDigitsBackwards(std::uint64_t n, char* end) {
+  do {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return end;
+}
+
+class TextBuilder {
+ public:
+  explicit TextBuilder(RenderedNumber& out) : out_(out) { out_.size = 0; }
+  void Put(char c) { out_.bytes[out_.size++] = c; }
+  void Put(const char* begin, const char* end) {
+    while (begin != end) Put(*begin++);
+  }
+  void PutZeros(std::size_t count) {
+    while (count-- > 0) Put('0');
+  }
+
+ private:
+  RenderedNumber& out_;
+};
+
+// Magnitudes below 10^12 round to a multiple of 10^-3. m x 1000 is below
+// 10^15 < 2^50, and significand x 1000 below 2^63, so integer arithmetic on
+// the exact value suffices.
+void RenderBelowTenToTwelve(const BinaryValue& v, RenderedNumber& out) {
+  std::uint64_t thousandths = v.significand * 1000;
+  if (v.exponent >= 0) {
+    thousandths <<= v.exponent;  // an integer m: below 10^15 after scaling
+  } else {
+    const int shift = -v.exponent;
+    if (shift >= 64) {
+      thousandths = 0;  // below 2^63 / 2^64: less than half a thousandth
+    } else {
+      const std::uint64_t remainder =
+          thousandths & ((std::uint64_t{1} << shift) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      thousandths >>= shift;
+      if (remainder >= half) ++thousandths;  // halfway goes away from zero
+    }
+  }
+  TextBuilder text(out);
+  if (v.negative && thousandths != 0) text.Put('-');
+  std::array<char, 24> digits;
+  char* const end = digits.data() + digits.size();
+  text.Put(WriteDigitsBackwards(thousandths / 1000, end), end);
+  text.Put('.');
+  const auto fraction = static_cast<unsigned>(thousandths % 1000);
+  text.Put(static_cast<char>('0' + fraction / 100));
+  text.Put(static_cast<char>('0' + fraction / 10 % 10));
+  text.Put(static_cast<char>('0' + fraction % 10));
+}
+
+// The exact decimal expansion of a magnitude of at least 10^12: its digits
+// and how many of them stand before the point. Such a value has at most 13
+// binary fraction digits, hence at most 13 decimal ones.
+struct DecimalExpansion {
+  std::array<char, 320> digits;
+  std::size_t size = 0;
+  std::size_t integer_digits = 0;
+};
+
+// A little-endian integer of 32-bit limbs, for significand x 2^exponent up
+// to 2^1024.
+void ExpandInteger(std::uint64_t significand, int exponent,
+                   DecimalExpansion& out) {
+  std::array<std::uint32_t, 34> limbs{};
+  std::size_t count = static_cast<std::size_t>(exponent / 32);
+  const int shift = exponent % 32;
+  const Uint128 shifted = static_cast<Uint128>(significand)
+                                    << shift;
+  limbs[count] = static_cast<std::uint32_t>(shifted);
+  limbs[count + 1] = static_cast<std::uint32_t>(shifted >> 32);
+  limbs[count + 2] = static_cast<std::uint32_t>(shifted >> 64);
+  count += 3;
+  while (count > 0 && limbs[count - 1] == 0) --count;
+
+  // Nine decimal digits at a time, least significant group first.
+  std::array<std::uint32_t, 36> groups;
+  std::size_t group_count = 0;
+  while (count > 0) {
+    std::uint64_t remainder = 0;
+    for (std::size_t i = count; i-- > 0;) {
+      const std::uint64_t current = (remainder << 32) | limbs[i];
+      limbs[i] = static_cast<std::uint32_t>(current / 1'000'000'000);
+      remainder = current % 1'000'000'000;
+    }
+    groups[group_count++] = static_cast<std::uint32_t>(remainder);
+    while (count > 0 && limbs[count - 1] == 0) --count;
+  }
+
+  std::array<char, 24> buffer;
+  char* const end = buffer.data() + buffer.size();
+  const char* first = WriteDigitsBackwards(groups[group_count - 1], end);
+  out.size = 0;
+  while (first != end) out.digits[out.size++] = *first++;
+  for (std::size_t g = group_count - 1; g-- > 0;) {
+    std::uint32_t group = groups[g];
+    for (int i = 8; i >= 0; --i) {
+      out.digits[out.size + static_cast<std::size_t>(i)] =
+          static_cast<char>('0' + group % 10);
+      group /= 10;
+    }
+    out.size += 9;
+  }
+  out.integer_digits = out.size;
+}
+
+// significand / 2^shift for shift 1..13 has the exact decimal form
+// significand x 5^shift with `shift` digits after the point.
+void ExpandWithFraction(std::uint64_t significand, int shift,
+                        DecimalExpansion& out) {
+  Uint128 scaled = significand;
+  for (int i = 0; i < shift; ++i) scaled *= 5;
+  std::array<char, 40> buffer;
+  char* end = buffer.data() + buffer.size();
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + static_cast<unsigned>(scaled % 10));
+    scaled /= 10;
+  } while (scaled != 0);
+  out.size = 0;
+  while (p != end) out.digits[out.size++] = *p++;
+  out.integer_digits = out.size - static_cast<std::size_t>(shift);
+}
+
+// Magnitudes of 10^12 and more keep 15 significant digits: the unit is
+// 10^(E-14), so the 16th digit alone decides the rounding (a halfway case,
+// 5 followed by zeros, goes up like anything above it).
+void RenderFromTenToTwelve(const BinaryValue& v, RenderedNumber& out) {
+  constexpr std::size_t kKept = 15;
+  DecimalExpansion expansion;
+  if (v.exponent >= 0) {
+    ExpandInteger(v.significand, v.exponent, expansion);
+  } else {
+    ExpandWithFraction(v.significand, -v.exponent, expansion);
+  }
+
+  std::uint64_t kept = 0;
+  for (std::size_t i = 0; i < kKept; ++i) {
+    kept = kept * 10 +
+           (i < expansion.size ? static_cast<unsigned>(expansion.digits[i] - '0')
+                               : 0);
+  }
+  std::size_t integer_digits = expansion.integer_digits;
+  if (kKept < expansion.size && expansion.digits[kKept] >= '5') {
+    if (++kept == 1'000'000'000'000'000) {  // 999...9 carried into 10^15
+      kept /= 10;
+      ++integer_digits;
+    }
+  }
+
+  std::array<char, kKept> digits;
+  WriteDigitsBackwards(kept, digits.data() + kKept);  // exactly 15 digits
+  TextBuilder text(out);
+  if (v.negative) text.Put('-');
+  if (integer_digits >= kKept) {
+    text.Put(digits.data(), digits.data() + kKept);
+    text.PutZeros(integer_digits - kKept);
+    text.Put('.');
+    text.PutZeros(3);
+  } else {  // 13 or 14 integer digits: one or two decimals survive
+    text.Put(digits.data(), digits.data() + integer_digits);
+    text.Put('.');
+    text.Put(digits.data() + integer_digits, digits.data() + kKept);
+    text.PutZeros(3 - (kKept - integer_digits));
+  }
+}
+
+}  // namespace
+
+RenderedNumber RenderNumber(double value) {
+  RenderedNumber out;
+  const BinaryValue v = Decompose(value);
+  if (value < 1e12 && value > -1e12) {
+    RenderBelowTenToTwelve(v, out);
+  } else {
+    RenderFromTenToTwelve(v, out);
+  }
+  return out;
+}
+
+}  // namespace shisoku

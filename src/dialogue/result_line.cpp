@@ -1,0 +1,39 @@
+#include "dialogue/result_line.hpp"
+
+#include "dialogue/catalogue.hpp"
+
+namespace shisoku {
+
+static MessageId ResultFormat(Operation operation) {
+  switch (operation) {
+    case Operation::Add:
+      return MessageId::ResultAdd;
+    case Operation::Subtract:
+      return MessageId::ResultSubtract;
+    case Operation::Multiply:
+      return MessageId::ResultMultiply;
+    case Operation::Divide:
+      break;
+  }
+  return MessageId::ResultDivide;
+}
+
+ResultLine RenderResultLine(Operation operation, double x, double y, double z) {
+  const std::array<double, 3> values = {x, y, z};
+  std::string_view format = CatalogueEntry(ResultFormat(operation)).text;
+  ResultLine line;
+  auto put = [&line](std::string_view bytes) {
+    bytes.copy(line.bytes.data() + line.size, bytes.size());
+    line.size += bytes.size();
+  };
+  for (const double value : values) {
+    const std::size_t at = format.find(kPlaceholder);
+    put(format.substr(0, at));
+    put(RenderNumber(value).view());
+    format.remove_prefix(at + kPlaceholder.size());
+  }
+  put(format);
+  return line;
+}
+
+}  // namespace shisoku

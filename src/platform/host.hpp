@@ -1,0 +1,41 @@
+// The few calls this program makes to the host system. Everything else is
+// host-independent; one implementation file per host (host_linux.cpp,
+// host_windows.cpp), and test builds link an in-memory host instead.
+#pragma once
+
+#include <cstddef>
+
+namespace shisoku::host {
+
+// Reads up to `capacity` bytes of standard input as raw bytes. Returns the
+// number of bytes read; 0 means the input has ended or the read failed.
+std::size_t ReadStandardInput(char* buffer, std::size_t capacity);
+
+// Writes all `size` bytes to standard output, or as many as the host takes.
+// Returns false when a write failed; the caller never reports it.
+bool WriteStandardOutput(const char* data, std::size_t size);
+
+// Writes one message to standard error in a single call, untranslated.
+void WriteStandardError(const char* data, std::size_t size);
+
+// True when standard output is a character device (a terminal, a console,
+// the null device): then nothing may be held back.
+bool StandardOutputIsCharacterDevice();
+
+// True when this host writes a line feed to standard output as carriage
+// return and line feed.
+bool LineBreakIsCrLf();
+
+// Catches the keyboard interrupt (Ctrl-C, and Ctrl-Break where the keyboard
+// has it) so that it ends the process with status 1, and makes a write to a
+// pipe whose reader has gone fail like any other failed write.
+void CatchInterrupt();
+
+// Fixes the floating-point unit: 64-bit significand for x87 arithmetic,
+// rounding to nearest with ties to even, every exception masked.
+void SetUpFloatingPointUnit();
+
+// Ends the process at once with `status`; nothing held is written.
+[[noreturn]] void ExitProcess(int status);
+
+}  // namespace shisoku::host

@@ -1,0 +1,291 @@
+#include "console/number_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "support/memory_host.hpp"
+
+namespace shisoku {
+namespace {
+
+using test::Host;
+
+// Standard input holds `bytes`; each read of the host returns at most
+// `read_limit` of them.
+void Feed(std::string_view bytes,
+          std::size_t read_limit = static_cast<std::size_t>(-1)) {
+  Host() = test::HostRecord{};
+  Host().input = std::string(bytes);
+  Host().options.read_limit = read_limit;
+}
+
+// Everything a later read would see, the put-back byte first.
+std::string Rest(InputStream& input) {
+  std::string rest;
+  for (int c = input.Take(); c != InputStream::kEnd; c = input.Take()) {
+    rest.push_back(static_cast<char>(c));
+  }
+  return rest;
+}
+
+struct IntegerCase {
+  std::string line;
+  ReadOutcome outcome;
+  std::int16_t value;  // when stored
+  std::string rest;
+};
+
+TEST(ReadInteger, TypedLines) {
+  const IntegerCase cases[] = {
+      {"1\n", ReadOutcome::Stored, 1, "\n"},
+      {"65537\n", ReadOutcome::Stored, 1, "\n"},
+      {"65536\n", ReadOutcome::Stored, 0, "\n"},
+      {"32767\n", ReadOutcome::Stored, 32767, "\n"},
+      {"32768\n", ReadOutcome::Stored, -32768, "\n"},
+      {"99999\n", ReadOutcome::Stored, -31073, "\n"},
+      {"-32768\n", ReadOutcome::Stored, -32768, "\n"},
+      {"-32769\n", ReadOutcome::Stored, 32767, "\n"},
+      {"4294967297\n", ReadOutcome::Stored, 1, "\n"},
+      {"-0\n", ReadOutcome::Stored, 0, "\n"},
+      {"+7\n", ReadOutcome::Stored, 7, "\n"},
+      {"007\n", ReadOutcome::Stored, 7, "\n"},
+      {"  \t\n\n 12 34\n", ReadOutcome::Stored, 12, " 34\n"},
+      {"1.5\n", ReadOutcome::Stored, 1, ".5\n"},
+      {"0x12\n", ReadOutcome::Stored, 0, "x12\n"},
+      {"12", ReadOutcome::Stored, 12, ""},
+      {"abc\n", ReadOutcome::NotANumber, 0, "abc\n"},
+      {"- 5\n", ReadOutcome::NotANumber, 0, " 5\n"},
+      {"+-5\n", ReadOutcome::NotANumber, 0, "-5\n"},
+      {"-", ReadOutcome::NotANumber, 0, ""},
+      {"\x82\x50\n", ReadOutcome::NotANumber, 0, "\x82\x50\n"},
+      {"\x81\x40" "1\n", ReadOutcome::NotANumber, 0, "\x81\x40" "1\n"},
+      {std::string("\0" "5\n", 3), ReadOutcome::NotANumber, 0,
+       std::string("\0" "5\n", 3)},
+      {"", ReadOutcome::EndOfInput, 0, ""},
+      {" \n\t\n", ReadOutcome::EndOfInput, 0, ""},
+      // Carriage returns vanish wherever they stand.
+      {"1\r2\r\n", ReadOutcome::Stored, 12, "\n"},
+      {"\r\r\n\r7", ReadOutcome::Stored, 7, ""},
+      // Ctrl-Z ends the input, also in the middle of a number.
+      {"\x1A" "5\n", ReadOutcome::EndOfInput, 0, ""},
+      {"3\x1A" "5\n", ReadOutcome::Stored, 3, ""},
+  };
+  for (const auto& c : cases) {
+    Feed(c.line);
+    InputStream input;
+    std::int16_t target = 4242;
+    EXPECT_EQ(ReadInteger(input, target), c.outcome) << c.line;
+    EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242)
+        << c.line;
+    EXPECT_EQ(Rest(input), c.rest) << c.line;
+  }
+}
+
+TEST(ReadInteger, TakesAtMost65535Digits) {
+  // 65535 digits "1" then "23": the read stops after the 65535th digit and
+  // leaves the rest, a number of its own.
+  Feed(std::string(65535, '1') + "23\n");
+  InputStream input;
+  std::int16_t value = 0;
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  // 111...1 (65535 ones) = (10^65535 - 1) / 9; its residue modulo 65536 is
+  // computed digit by digit here, independently of the reader's loop.
+  std::uint32_t expected = 0;
+  for (int i = 0; i < 65535; ++i) expected = (expected * 10 + 1) % 65536;
+  EXPECT_EQ(static_cast<std::uint16_t>(value), expected);
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 23);
+}
+
+TEST(ReadInteger, MillionDigitLineInSmallBlocks) {
+  // 999999 zeros: 15 numbers of 65535 digits, then 16974 zeros and the 7.
+  Feed("-" + std::string(999999, '0') + "7 8\n", 4096);
+  InputStream input;
+  std::int16_t value = 1;
+  for (int i = 0; i < 15; ++i) {
+    ASSERT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+    ASSERT_EQ(value, 0) << i;
+  }
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 8);
+}
+
+struct DoubleCase {
+  std::string line;
+  ReadOutcome outcome;
+  double value;  // when stored; the sign of a zero counts
+  std::string rest;
+};
+
+const double kNegativeZero = -0.0;
+
+TEST(ReadDouble, TypedLines) {
+  const DoubleCase cases[] = {
+      {"3\n", ReadOutcome::Stored, 3, "\n"},
+      {".5\n", ReadOutcome::Stored, 0.5, "\n"},
+      {"5.\n", ReadOutcome::Stored, 5, "\n"},
+      {"2.5e-3\n", ReadOutcome::Stored, 0.0025, "\n"},
+      {"1E+3\n", ReadOutcome::Stored, 1000, "\n"},
+      {"-0\n", ReadOutcome::Stored, kNegativeZero, "\n"},
+      {"-\n", ReadOutcome::Stored, kNegativeZero, "\n"},
+      {"-", ReadOutcome::Stored, kNegativeZero, ""},
+      {".\n", ReadOutcome::Stored, 0, "\n"},
+      {"e\n", ReadOutcome::Stored, 0, "\n"},
+      {"+e\n", ReadOutcome::Stored, 0, "\n"},
+      {"- 5\n", ReadOutcome::Stored, kNegativeZero, " 5\n"},
+      {"end\n", ReadOutcome::Stored, 0, "nd\n"},
+      {"1.2.3\n", ReadOutcome::Stored, 1.2, ".3\n"},
+      {"1e5e3\n", ReadOutcome::Stored, 100000, "e3\n"},
+      {"1e+-3\n", ReadOutcome::Stored, 1, "-3\n"},
+      {"1,5\n", ReadOutcome::Stored, 1, ",5\n"},
+      {"0x1p3\n", ReadOutcome::Stored, 0, "x1p3\n"},
+      {"1.5e3.2\n", ReadOutcome::Stored, 1500, ".2\n"},
+      {"12-3\n", ReadOutcome::Stored, 12, "-3\n"},
+      {"inf\n", ReadOutcome::NotANumber, 0, "inf\n"},
+      {"nan\n", ReadOutcome::NotANumber, 0, "nan\n"},
+      {"abc\n", ReadOutcome::NotANumber, 0, "abc\n"},
+      {"\n \n", ReadOutcome::EndOfInput, 0, ""},
+      {"1e-400\n", ReadOutcome::Stored, 0, "\n"},
+      {"-1e-400\n", ReadOutcome::Stored, kNegativeZero, "\n"},
+      {"0e400\n", ReadOutcome::Stored, 0, "\n"},
+      {"0e99999999999999999999999\n", ReadOutcome::Stored, 0, "\n"},
+      {"1e-99999999999999999999999\n", ReadOutcome::Stored, 0, "\n"},
+      {"4.9e-324\n", ReadOutcome::Stored,
+       std::numeric_limits<double>::denorm_min(), "\n"},
+      {"1.7976931348623157e308\n", ReadOutcome::Stored,
+       std::numeric_limits<double>::max(), "\n"},
+      // Rounded to 64 bits, then to 53: the double just above 9.82e-6, not
+      // the nearest one (0x3EE4981285E98E79).
+      {"982e-8\n", ReadOutcome::Stored, std::bit_cast<double>(0x3EE4981285E98E7AULL),
+       "\n"},
+      {"0.1\n", ReadOutcome::Stored, 0.1, "\n"},
+      {"000000000000000000000000000000123.25\n", ReadOutcome::Stored, 123.25,
+       "\n"},
+      // 25 digits: every one of them counts.
+      {"1000000000000000000000001\n", ReadOutcome::Stored, 1e24, "\n"},
+      {"9007199254740993\n", ReadOutcome::Stored, 9007199254740992.0, "\n"},
+      // 2^53 + 1 + 10^-11 rounds to 2^53 + 1 in 64 bits, a tie that the
+      // second rounding sends to the even 2^53 (one rounding would give
+      // 2^53 + 2).
+      {"9007199254740993.00000000001\n", ReadOutcome::Stored,
+       9007199254740992.0, "\n"},
+      {"1\r.\r5\r\n", ReadOutcome::Stored, 1.5, "\n"},
+  };
+  for (const auto& c : cases) {
+    Feed(c.line);
+    InputStream input;
+    double target = 42.0;
+    EXPECT_EQ(ReadDouble(input, target), c.outcome) << c.line;
+    const double expected = c.outcome == ReadOutcome::Stored ? c.value : 42.0;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(target),
+              std::bit_cast<std::uint64_t>(expected))
+        << c.line << " gave " << target;
+    EXPECT_EQ(Rest(input), c.rest) << c.line;
+  }
+}
+
+TEST(ReadDouble, FieldStopsAfter255Characters) {
+  // 1 followed by 299 zeros: the field is the first 255 characters, 1e254;
+  // the other 45 zeros are the next field, zero.
+  Feed("1" + std::string(299, '0') + "\n");
+  InputStream input;
+  double value = 0;
+  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 1e254);
+  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(Rest(input), "\n");
+}
+
+TEST(ReadDouble, LongFractionAtTheLimit) {
+  // "0." and 253 digits: a full field whose last digits still count.
+  const std::string digits = std::string(252, '0') + "5";
+  Feed("0." + digits + "9\n");
+  InputStream input;
+  double value = 0;
+  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 5e-253);
+  EXPECT_EQ(Rest(input), "9\n");
+}
+
+TEST(InputStream, NewBlockOnlyWhenTheLastIsUsedUp) {
+  Feed("1 2\n3\n", 4);  // a terminal would deliver one line per read
+  InputStream input;
+  std::int16_t value = 0;
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(Host().input_reads, 1u);
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(Host().input_reads, 1u);  // "2" was already in the block
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(Host().input_reads, 2u);
+}
+
+TEST(InputStream, EndIsFinal) {
+  // After the end has been met once, no further block is asked for, even
+  // though the host would deliver more.
+  Feed("7\x1A" "8\n");
+  Host().options.read_limit = 2;  // "7" and Ctrl-Z in the first block
+  InputStream input;
+  std::int16_t value = 0;
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::EndOfInput);
+  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::EndOfInput);
+  double x = 0;
+  EXPECT_EQ(ReadDouble(input, x), ReadOutcome::EndOfInput);
+  EXPECT_EQ(Host().input_reads, 1u);
+  EXPECT_EQ(value, 7);
+}
+
+TEST(InputStream, EmptyReadEndsTheInputForGood) {
+  Feed("");
+  InputStream input;
+  EXPECT_EQ(input.Take(), InputStream::kEnd);
+  Host().input = "5\n";  // more arrives after the end: never read
+  EXPECT_EQ(input.Take(), InputStream::kEnd);
+  EXPECT_EQ(Host().input_reads, 1u);
+}
+
+TEST(InputStream, PutBackHoldsAnyByte) {
+  Feed(std::string("\0x", 2));
+  InputStream input;
+  EXPECT_EQ(input.Take(), 0);
+  input.PutBack(0);
+  EXPECT_EQ(input.Take(), 0);
+  EXPECT_EQ(input.Take(), 'x');
+}
+
+TEST(Reads, NotANumberConsumesNothingButWhiteSpace) {
+  Feed("  abc\n");
+  InputStream input;
+  std::int16_t i = 9;
+  double d = 9;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ReadInteger(input, i), ReadOutcome::NotANumber);
+    EXPECT_EQ(ReadDouble(input, d), ReadOutcome::NotANumber);
+  }
+  EXPECT_EQ(i, 9);
+  EXPECT_EQ(d, 9);
+  EXPECT_EQ(Rest(input), "abc\n");
+}
+
+TEST(Reads, PointLeftByIntegerIsTakenByDouble) {
+  Feed("1.5\n");
+  InputStream input;
+  std::int16_t choice = 0;
+  double x = 0;
+  EXPECT_EQ(ReadInteger(input, choice), ReadOutcome::Stored);
+  EXPECT_EQ(ReadDouble(input, x), ReadOutcome::Stored);
+  EXPECT_EQ(choice, 1);
+  EXPECT_EQ(x, 0.5);
+}
+
+}  // namespace
+}  // namespace shisoku

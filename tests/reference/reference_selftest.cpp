@@ -1,0 +1,157 @@
+// Checks the oracle itself on cases worked out by hand, so that a
+// differential failure can be trusted to point at the program.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "reference/reference.hpp"
+
+namespace shisoku::reference {
+namespace {
+
+struct RenderCase {
+  double value;
+  const char* text;
+};
+
+class RenderReferenceTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(RenderReferenceTest, MatchesHandWorkedText) {
+  EXPECT_EQ(RenderReference(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, RenderReferenceTest,
+    ::testing::Values(
+        // Zero, and values that round to zero, never carry a sign.
+        RenderCase{0.0, "0.000"}, RenderCase{-0.0, "0.000"},
+        RenderCase{-0.0004, "0.000"},
+        RenderCase{0.00048828125, "0.000"},  // 2^-11
+        RenderCase{-0.00048828125, "0.000"},
+        RenderCase{0.0009765625, "0.001"},  // 2^-10
+        RenderCase{-0.0009765625, "-0.001"},
+        RenderCase{std::numeric_limits<double>::denorm_min(), "0.000"},
+        RenderCase{-std::numeric_limits<double>::denorm_min(), "0.000"},
+        RenderCase{std::numeric_limits<double>::min(), "0.000"},
+        // Exact halves of 10^-3 (odd sixteenths) go away from zero.
+        RenderCase{0.0625, "0.063"}, RenderCase{0.3125, "0.313"},
+        RenderCase{1.0625, "1.063"}, RenderCase{-0.0625, "-0.063"},
+        RenderCase{-1.0625, "-1.063"},
+        // Just off a half: the nearest doubles lie on one side.
+        RenderCase{9.9995, "9.999"}, RenderCase{2.0005, "2.001"},
+        RenderCase{0.1 + 0.2, "0.300"},
+        // The unit grows with the magnitude from 10^12 on.
+        RenderCase{999999999999.0048828125, "999999999999.005"},
+        RenderCase{999999999999.9998779296875, "1000000000000.000"},
+        RenderCase{1000000000000.0, "1000000000000.000"},
+        RenderCase{1000000000000.0048828125, "1000000000000.000"},
+        RenderCase{1234567890123.125, "1234567890123.130"},
+        RenderCase{12345678901234.25, "12345678901234.300"},
+        RenderCase{123456789012345.5, "123456789012346.000"},
+        RenderCase{1234567890123455.0, "1234567890123460.000"},
+        RenderCase{12345678901234550.0, "12345678901234600.000"},
+        RenderCase{-12345678901234550.0, "-12345678901234600.000"},
+        // Rounding up carries into a new leading digit.
+        RenderCase{999999999999999.875, "1000000000000000.000"},
+        // 99999999999999991611392
+        RenderCase{1e23, "100000000000000000000000.000"},
+        RenderCase{1e20, "100000000000000000000.000"}));
+
+TEST(RenderReferenceLargest, IsFifteenDigitsAndZeros) {
+  const std::string digits = "179769313486232" + std::string(294, '0') + ".000";
+  ASSERT_EQ(digits.size(), 313u);
+  EXPECT_EQ(RenderReference(std::numeric_limits<double>::max()), digits);
+  EXPECT_EQ(RenderReference(-std::numeric_limits<double>::max()), "-" + digits);
+}
+
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+struct DecimalCase {
+  const char* name;
+  std::uint64_t digits;
+  int scale;
+  std::uint64_t twice_rounded_bits;
+  std::uint64_t once_rounded_bits;
+};
+
+class DecimalReferenceTest : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalReferenceTest, RoundsTwiceAndOnce) {
+  const DecimalCase& c = GetParam();
+  EXPECT_EQ(Bits(DecimalReference(c.digits, c.scale, false)),
+            c.twice_rounded_bits);
+  EXPECT_EQ(Bits(DecimalReference(c.digits, c.scale, true)),
+            c.twice_rounded_bits | 0x8000000000000000);
+  EXPECT_EQ(Bits(DecimalReferenceSingle(c.digits, c.scale, false)),
+            c.once_rounded_bits);
+  EXPECT_EQ(Bits(DecimalReferenceSingle(c.digits, c.scale, true)),
+            c.once_rounded_bits | 0x8000000000000000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, DecimalReferenceTest,
+    ::testing::Values(
+        DecimalCase{"Zero", 0, 5, 0, 0},
+        DecimalCase{"One", 1, 0, 0x3FF0000000000000, 0x3FF0000000000000},
+        DecimalCase{"Tenth", 1, -1, 0x3FB999999999999A, 0x3FB999999999999A},
+        // 2^53 + 1 is exact at 64 bits and a tie at 53: even wins.
+        DecimalCase{"IntegerTie", 9007199254740993, 0, 0x4340000000000000,
+                    0x4340000000000000},
+        // 2^65 + 4098: a 64-bit tie rounds to 2^65 + 4096, which is then
+        // a 53-bit tie and goes to 2^65; once rounded it is above the
+        // middle and goes to 2^65 + 8192.
+        DecimalCase{"TwoPow65Plus4098", 3689348814741910733, 1,
+                    0x4400000000000000, 0x4400000000000001},
+        // 982e-8 lies within half a 64-bit unit below a 53-bit middle.
+        DecimalCase{"NineEightTwoEMinusEight", 982, -8, 0x3EE4981285E98E7A,
+                    0x3EE4981285E98E79},
+        // 2^-1075 = 2.47032822920623272088...e-324, half the smallest
+        // subnormal.
+        DecimalCase{"BelowHalfSmallestSubnormal", 24703282292062327, -340, 0,
+                    0},
+        DecimalCase{"AboveHalfSmallestSubnormal", 24703282292062328, -340, 1,
+                    1},
+        DecimalCase{"OneEMinus400", 1, -400, 0, 0},
+        DecimalCase{"Largest", 17976931348623157, 292, 0x7FEFFFFFFFFFFFFF,
+                    0x7FEFFFFFFFFFFFFF},
+        // The overflow threshold 2^1024 - 2^970 = 1.79769313486231580793...
+        // e308 is a 64-bit value; this lies 0.38 of a 64-bit unit below
+        // it, so only the double rounding overflows.
+        DecimalCase{"JustBelowOverflowThreshold", 17976931348623158079u, 289,
+                    0x7FF0000000000000, 0x7FEFFFFFFFFFFFFF},
+        DecimalCase{"AboveOverflowThreshold", 1797693134862315808, 290,
+                    0x7FF0000000000000, 0x7FF0000000000000},
+        DecimalCase{"OneE400", 1, 400, 0x7FF0000000000000, 0x7FF0000000000000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecimalReferenceRounding, NineEightTwoEMinusEightIsTheDoubleAbove) {
+  const double nearest = 9.82e-6;  // the literal is rounded once
+  EXPECT_EQ(DecimalReferenceSingle(982, -8, false), nearest);
+  EXPECT_EQ(DecimalReference(982, -8, false), std::nextafter(nearest, 1.0));
+}
+
+TEST(DecimalAtOrBelow, TruncatesToTheDigitCount) {
+  auto expect = [](Decimal got, std::uint64_t digits, int scale) {
+    EXPECT_EQ(got.digits, digits);
+    EXPECT_EQ(got.scale, scale);
+  };
+  expect(DecimalAtOrBelow(1, false, 0, 1), 1, 0);
+  expect(DecimalAtOrBelow(1, true, 0, 3), 150, -2);     // 1.5
+  expect(DecimalAtOrBelow(1, false, -1, 1), 5, -1);     // 0.5
+  expect(DecimalAtOrBelow(3, false, -2, 4), 7500, -4);  // 0.75
+  // 2^64 - 1 = 18446744073709551615
+  expect(DecimalAtOrBelow(0xFFFFFFFFFFFFFFFF, false, 0, 19),
+         1844674407370955161, 1);
+  // (2^64 - 1 + 1/2) x 2^-1 = 9223372036854775807.75
+  expect(DecimalAtOrBelow(0xFFFFFFFFFFFFFFFF, true, -1, 19),
+         9223372036854775807, 0);
+  // 2^-1074 = 4.9406564584124654417...e-324
+  expect(DecimalAtOrBelow(1, false, -1074, 17), 49406564584124654, -340);
+}
+
+}  // namespace
+}  // namespace shisoku::reference

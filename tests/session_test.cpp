@@ -1,0 +1,195 @@
+// Whole sessions through the built program, with standard input from a
+// file, and standard output to a pipe, a file, /dev/null or /dev/full.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/transcript.hpp"
+
+namespace shisoku {
+namespace {
+
+using test::CalculatingCycle;
+using test::Menu;
+using test::RejectedCycle;
+using test::Text;
+using test::UpToX;
+using M = MessageId;
+
+struct Session {
+  std::string output;
+  std::string error;
+  int status = -1;  // exit status, or -signal when killed by one
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::string TempPath(const char* tag) {
+  return testing::TempDir() + "shisoku_" + tag + "_" +
+         std::to_string(::getpid());
+}
+
+// Runs the program with `input` as standard input (a file) and standard
+// output on `output_path` (a file of ours when empty).
+Session RunSession(const std::string& input, std::string output_path = "") {
+  const std::string in_path = TempPath("in");
+  const std::string err_path = TempPath("err");
+  const bool own_output = output_path.empty();
+  if (own_output) output_path = TempPath("out");
+  std::ofstream(in_path, std::ios::binary) << input;
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open(in_path.c_str(), O_RDONLY);
+    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execl(SHISOKU_PROGRAM, SHISOKU_PROGRAM, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  Session s;
+  s.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
+                                    : -WTERMSIG(wait_status);
+  if (own_output) s.output = Slurp(output_path);
+  s.error = Slurp(err_path);
+  std::remove(in_path.c_str());
+  std::remove(err_path.c_str());
+  if (own_output) std::remove(output_path.c_str());
+  return s;
+}
+
+TEST(Sessions, OneAdditionByteForByte) {
+  const auto s = RunSession("1\n2\n3\n1\n");
+  EXPECT_EQ(s.output,
+            Text(M::BlankLine) + Text(M::MenuAdd) + Text(M::MenuSubtract) +
+                Text(M::MenuMultiply) + Text(M::MenuDivide) +
+                Text(M::ChoicePrompt) + Text(M::BlankLine) +
+                Text(M::AnnounceAdd) + Text(M::BlankLine) +
+                Text(M::OperandsRequest) + "X=" + "Y=" + Text(M::BlankLine) +
+                test::Filled(M::ResultAdd, "2.000", "3.000", "5.000") +
+                Text(M::BlankLine) + Text(M::ContinueOption) +
+                Text(M::QuitOption) + Text(M::AnswerPrompt));
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.output.find('\r'), std::string::npos);
+}
+
+TEST(Sessions, SeveralCyclesAndCarriageReturns) {
+  const auto s = RunSession("2\r\n10\r\n2.5\r\n0\r\n7\r\n0\r\n4 1 8 1\r\n");
+  EXPECT_EQ(s.output,
+            CalculatingCycle(M::AnnounceSubtract, M::ResultSubtract,
+                             "10.000", "2.500", "7.500") +
+                RejectedCycle() +
+                CalculatingCycle(M::AnnounceDivide, M::ResultDivide, "1.000",
+                                 "8.000", "0.125"));
+  EXPECT_EQ(s.status, 0);
+}
+
+struct FaultSession {
+  const char* input;
+  const char* name;
+};
+
+// The optimised program must report the condition of the step that raised
+// it, and no other: a check moved across its step would miss it or blame
+// the next one.
+TEST(Sessions, FaultsEndWithStatusOneAndTheMessage) {
+  const FaultSession cases[] = {
+      {"4 1 0 1\n", "Zero Divide"},
+      {"4 -7.5 -0 1\n", "Zero Divide"},
+      {"4 1e-310 0 1\n", "Zero Divide"},
+      {"4 0 0 1\n", "Invalid"},
+      {"4 -0 0 1\n", "Invalid"},
+      {"3 1e200 1e200 1\n", "Overflow"},
+      {"1 1e308 1e308 1\n", "Overflow"},
+      {"2 1e308 -1e308 1\n", "Overflow"},
+      {"4 1 1e-310 1\n", "Overflow"},
+      {"1 1.7976931348623157e308 1e292 1\n", "Overflow"},
+      {"1 1e309 2 1\n", "Overflow"},
+      {"1 2 1.8e308 1\n", "Overflow"},
+      {"1 1e65536\n", "Overflow"},
+  };
+  for (const auto& c : cases) {
+    // On /dev/null (a character device) nothing is held; the message is
+    // the whole of standard error either way.
+    for (const char* out : {"", "/dev/null"}) {
+      const auto s = RunSession(c.input, out);
+      EXPECT_EQ(s.error, test::FaultMessage(c.name)) << c.input;
+      EXPECT_EQ(s.status, 1) << c.input;
+    }
+  }
+}
+
+TEST(Sessions, NoFaultAtTheEdges) {
+  const std::string largest = "179769313486232" + std::string(294, '0') + ".000";
+  struct Case {
+    const char* input;
+    M announcement;
+    M format;
+    std::string x, y, z;
+  };
+  const Case cases[] = {
+      {"1 1.7976931348623157e308 0 1\n", M::AnnounceAdd, M::ResultAdd,
+       largest, "0.000", largest},
+      {"3 1e-200 1e-200 1\n", M::AnnounceMultiply, M::ResultMultiply,
+       "0.000", "0.000", "0.000"},
+      {"4 1e-310 2 1\n", M::AnnounceDivide, M::ResultDivide, "0.000", "2.000",
+       "0.000"},
+      {"1 1e-400 0e400 1\n", M::AnnounceAdd, M::ResultAdd, "0.000", "0.000",
+       "0.000"},
+  };
+  for (const auto& c : cases) {
+    const auto s = RunSession(c.input);
+    EXPECT_EQ(s.output,
+              CalculatingCycle(c.announcement, c.format, c.x, c.y, c.z))
+        << c.input;
+    EXPECT_EQ(s.error, "") << c.input;
+    EXPECT_EQ(s.status, 0) << c.input;
+  }
+}
+
+TEST(Sessions, FaultLosesWhatWasStillHeld) {
+  // 300 cycles write far more than one block; the fault then drops the
+  // block still held, so the file holds a proper prefix of the transcript.
+  std::string input;
+  std::string transcript;
+  for (int i = 0; i < 300; ++i) {
+    input += "1 1 1 0\n";
+    transcript += CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "1.000",
+                                   "1.000", "2.000");
+  }
+  input += "4 1 0 1\n";
+  const auto s = RunSession(input);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_GT(s.output.size(), 0u);
+  EXPECT_LT(s.output.size(), transcript.size());
+  EXPECT_EQ(transcript.compare(0, s.output.size(), s.output), 0);
+}
+
+TEST(Sessions, FullDeviceChangesNothing) {
+  const auto s = RunSession("1 2 3 0 4 1 0 1\n", "/dev/full");
+  EXPECT_EQ(s.error, test::FaultMessage("Zero Divide"));
+  EXPECT_EQ(s.status, 1);
+  const auto normal = RunSession("1 2 3 1\n", "/dev/full");
+  EXPECT_EQ(normal.error, "");
+  EXPECT_EQ(normal.status, 0);
+}
+
+}  // namespace
+}  // namespace shisoku
