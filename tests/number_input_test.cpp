@@ -204,6 +204,16 @@ TEST(ReadDouble, FieldStopsAfter255Characters) {
   EXPECT_EQ(Rest(input), "\n");
 }
 
+TEST(ReadDouble, ExponentDigitsAtTheLimit) {
+  // "1e", 252 zeros and a 5 make 255 characters: 1e5; the 7 stays.
+  Feed("1e" + std::string(252, '0') + "57\n");
+  InputStream input;
+  double value = 0;
+  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
+  EXPECT_EQ(value, 1e5);
+  EXPECT_EQ(Rest(input), "7\n");
+}
+
 TEST(ReadDouble, LongFractionAtTheLimit) {
   // "0." and 253 digits: a full field whose last digits still count.
   const std::string digits = std::string(252, '0') + "5";

@@ -7,7 +7,7 @@ namespace shisoku {
 
 void StartFloatingPoint() {
   host::SetUpFloatingPointUnit();
-  std::feclearexcept(FE_ALL_EXCEPT);
+  ClearFloatFlags();
 }
 
 std::optional<FloatCondition> ReportedCondition(int raised) {
@@ -32,14 +32,8 @@ std::string_view FaultMessage(FloatCondition condition) {
   return {};  // never reported
 }
 
-void CheckFloatFaults() {
-  const auto reported = ReportedCondition(
-      std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
-  if (!reported) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    return;
-  }
-  WriteError(FaultMessage(*reported));
+void EndWithFault(int raised) {
+  WriteError(FaultMessage(*ReportedCondition(raised)));
   EndAbruptly(1);
 }
 

@@ -25,9 +25,41 @@ enum class FloatCondition { Invalid, ZeroDivide, Overflow, Underflow, Inexact };
 // then clears all flags. Called once at start-up, before any text.
 void StartFloatingPoint();
 
-// Clears every flag, so that the next check sees only what the guarded step
-// in between raised (library calls elsewhere may leave flags behind).
-inline void BeginGuardedStep() { std::feclearexcept(FE_ALL_EXCEPT); }
+// The exception flags of both x86 units, x87 and SSE, as <cfenv> bits.
+// Read and cleared directly: the C library clears by storing and reloading
+// the whole x87 environment, which costs more than the rest of a cycle.
+#if defined(__x86_64__) || defined(__i386__)
+static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 &&
+                  FE_OVERFLOW == 0x08 && FE_UNDERFLOW == 0x10 &&
+                  FE_INEXACT == 0x20,
+              "<cfenv> flags are expected at their x86 bit positions");
+inline int RaisedFloatFlags() {
+  unsigned short x87 = 0;
+  unsigned int sse = 0;
+  asm volatile("fnstsw %0" : "=am"(x87) : : "memory");
+  asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
+  return (x87 | sse) & FE_ALL_EXCEPT;
+}
+inline void ClearFloatFlags() {
+  unsigned int sse = 0;
+  asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
+  sse &= ~0x3Fu;  // the six SSE flags, the subnormal-operand one included
+  asm volatile("fnclex\n\tldmxcsr %0" : : "m"(sse) : "memory");
+}
+#else
+inline int RaisedFloatFlags() { return std::fetestexcept(FE_ALL_EXCEPT); }
+inline void ClearFloatFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+#endif
+
+// The conditions that end the program.
+inline constexpr int kReportedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// Starts a guarded step with no reported flag raised, so that its check
+// sees only what the step itself raised (a library call elsewhere might have
+// left one behind).
+inline void BeginGuardedStep() {
+  if (RaisedFloatFlags() & kReportedFlags) ClearFloatFlags();
+}
 
 // The reported condition among the <cfenv> flags in `raised`, by priority:
 // Invalid before ZeroDivide before Overflow. Underflow, Inexact and a
@@ -37,10 +69,20 @@ std::optional<FloatCondition> ReportedCondition(int raised);
 // "\r\nFloating exception: " and the condition's name, nothing after it.
 std::string_view FaultMessage(FloatCondition condition);
 
-// Returns when the step just done raised no reported condition, clearing
-// all flags; otherwise writes the fault message and ends the process with
-// status 1.
-void CheckFloatFaults();
+// Writes the fault message of the first reported condition in `raised` and
+// ends the process with status 1.
+[[noreturn]] void EndWithFault(int raised);
+
+// Returns when the step just done raised no reported condition; otherwise
+// writes the fault message and ends the process with status 1. Underflow,
+// inexact and subnormal-operand flags are left as they are: no check ever
+// looks at them, and clearing the x87 flags costs more than a whole cycle's
+// arithmetic, so a run in which they stay raised behaves exactly as one in
+// which each check clears them.
+inline void CheckFloatFaults() {
+  const int raised = RaisedFloatFlags();
+  if (raised & kReportedFlags) [[unlikely]] EndWithFault(raised);
+}
 
 // Value barriers. GCC ignores FENV_ACCESS and will move arithmetic across
 // the flag test that is meant to follow it (seen at -O2 with a division

@@ -1,5 +1,6 @@
 #include "console/number_input.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -27,90 +28,78 @@ int SkipWhiteSpace(InputStream& input) {
   return c;
 }
 
-// A typed number field: at most 255 characters of [+-] digits [. digits]
-// [eE [+-] digits], each part optional.
+// A typed number field, taken apart as it is read: the sign, the
+// significant digits (leading zeros dropped) and the decimal scale.
 struct NumberField {
-  std::array<char, kMaxFieldLength> chars;
-  std::size_t size = 0;
-
-  std::string_view view() const { return {chars.data(), size}; }
-};
-
-// Takes the field whose first character is `c`; puts back the first
-// character that does not fit. Returns false when not even `c` fits.
-bool TakeField(InputStream& input, int c, NumberField& field) {
-  bool seen_point = false;
-  bool seen_marker = false;
-  while (c != InputStream::kEnd) {
-    const bool at_sign_position =
-        field.size == 0 || (seen_marker && (field.chars[field.size - 1] == 'e' ||
-                                            field.chars[field.size - 1] == 'E'));
-    bool fits = IsDigit(c);
-    if (c == '+' || c == '-') {
-      fits = at_sign_position;
-    } else if (c == '.') {
-      fits = !seen_point && !seen_marker;
-      seen_point = seen_point || fits;
-    } else if (c == 'e' || c == 'E') {
-      fits = !seen_marker;
-      seen_marker = true;
-    }
-    if (!fits) break;
-    field.chars[field.size++] = static_cast<char>(c);
-    if (field.size == kMaxFieldLength) return true;  // take no more
-    c = input.Take();
-  }
-  input.PutBack(c);
-  return field.size > 0;
-}
-
-// Splits a field into sign, significant digits and scale. The digits are
-// copied without leading zeros; trailing zeros move into the scale.
-struct ParsedField {
   std::array<char, kMaxFieldLength> digit_chars;
-  DecimalNumber number;
+  std::size_t digit_count = 0;
+  std::int64_t fraction_digits = 0;
+  std::int64_t exponent = 0;
   bool negative = false;
+  bool negative_exponent = false;
+
+  DecimalNumber Number() {
+    // Trailing zeros move into the scale, which keeps more fields on the
+    // short exact path.
+    std::int64_t scale =
+        (negative_exponent ? -exponent : exponent) - fraction_digits;
+    std::size_t count = digit_count;
+    while (count > 0 && digit_chars[count - 1] == '0') {
+      --count;
+      ++scale;
+    }
+    return {{digit_chars.data(), count}, scale};
+  }
 };
 
-void ParseField(std::string_view field, ParsedField& parsed) {
-  std::size_t i = 0;
-  if (field[0] == '+' || field[0] == '-') {
-    parsed.negative = field[0] == '-';
-    ++i;
-  }
-  std::size_t count = 0;
-  std::int64_t fraction_digits = 0;
-  bool in_fraction = false;
-  for (; i < field.size() && field[i] != 'e' && field[i] != 'E'; ++i) {
-    if (field[i] == '.') {
-      in_fraction = true;
-      continue;
+// Takes the field that begins with `c`: at most 255 characters of
+// [+-] digits [. digits] [eE [+-] digits], every part optional. The first
+// character that does not fit is put back. Returns false when not even `c`
+// fits.
+bool TakeField(InputStream& input, int c, NumberField& field) {
+  enum class Part { Start, Mantissa, Fraction, MarkerSeen, Exponent };
+  Part part = Part::Start;
+  for (std::size_t length = 0; length < kMaxFieldLength; ++length) {
+    if (IsDigit(c)) {
+      switch (part) {
+        case Part::Start:
+        case Part::Mantissa:
+          part = Part::Mantissa;
+          break;
+        case Part::Fraction:
+          ++field.fraction_digits;
+          break;
+        case Part::MarkerSeen:
+        case Part::Exponent:
+          part = Part::Exponent;
+          field.exponent = std::min(field.exponent * 10 + (c - '0'),
+                                    kExponentCeiling);
+          break;
+      }
+      if (part != Part::Exponent && (field.digit_count > 0 || c != '0')) {
+        field.digit_chars[field.digit_count++] = static_cast<char>(c);
+      }
+    } else if ((c == '+' || c == '-') &&
+               (part == Part::Start || part == Part::MarkerSeen)) {
+      if (part == Part::Start) {
+        field.negative = c == '-';
+        part = Part::Mantissa;
+      } else {
+        field.negative_exponent = c == '-';
+        part = Part::Exponent;
+      }
+    } else if (c == '.' && (part == Part::Start || part == Part::Mantissa)) {
+      part = Part::Fraction;
+    } else if ((c == 'e' || c == 'E') && part != Part::MarkerSeen &&
+               part != Part::Exponent) {
+      part = Part::MarkerSeen;
+    } else {
+      input.PutBack(c);
+      return length > 0;
     }
-    fraction_digits += in_fraction;
-    if (count == 0 && field[i] == '0') continue;
-    parsed.digit_chars[count++] = field[i];
+    if (length + 1 < kMaxFieldLength) c = input.Take();
   }
-  std::int64_t exponent = 0;
-  if (i < field.size()) {  // at the exponent marker
-    ++i;
-    bool negative_exponent = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-      negative_exponent = field[i] == '-';
-      ++i;
-    }
-    for (; i < field.size(); ++i) {
-      exponent = exponent * 10 + (field[i] - '0');
-      if (exponent > kExponentCeiling) exponent = kExponentCeiling;
-    }
-    if (negative_exponent) exponent = -exponent;
-  }
-  std::int64_t scale = exponent - fraction_digits;
-  while (count > 0 && parsed.digit_chars[count - 1] == '0') {
-    --count;
-    ++scale;
-  }
-  parsed.number.digits = {parsed.digit_chars.data(), count};
-  parsed.number.scale = scale;
+  return true;  // 255 characters: the next one stays in the input
 }
 
 }  // namespace
@@ -141,12 +130,11 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
   if (c == InputStream::kEnd) return ReadOutcome::EndOfInput;
   NumberField field;
   if (!TakeField(input, c, field)) return ReadOutcome::NotANumber;
-  ParsedField parsed;
-  ParseField(field.view(), parsed);
+  const DecimalNumber number = field.Number();
 
   BeginGuardedStep();
-  long double working = WorkingValue(parsed.number);
-  if (parsed.negative) working = -working;
+  long double working = WorkingValue(number);
+  if (field.negative) working = -working;
   PinValue(working);
   CheckFloatFaults();
 

@@ -1,7 +1,9 @@
 #include "dialogue/console_output.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/host.hpp"
 
@@ -20,9 +22,19 @@ class OutputSink {
   }
 
   void Append(std::string_view bytes) {
-    for (const char c : bytes) {
-      if (c == '\n' && crlf_) Put('\r');
-      Put(c);
+    while (!bytes.empty()) {
+      // Copy up to the next line feed, or everything on a host that writes
+      // a line feed as it is.
+      std::size_t run = crlf_ ? bytes.find('\n') : bytes.npos;
+      if (run == 0) {
+        Put('\r');
+        Put('\n');
+        bytes.remove_prefix(1);
+        continue;
+      }
+      run = std::min(run, bytes.size());
+      Copy(bytes.substr(0, run));
+      bytes.remove_prefix(run);
     }
   }
 
@@ -40,6 +52,16 @@ class OutputSink {
   void Put(char c) {
     if (size_ == block_.size()) HandOver();
     block_[size_++] = c;
+  }
+
+  void Copy(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (size_ == block_.size()) HandOver();
+      const std::size_t n = std::min(bytes.size(), block_.size() - size_);
+      std::memcpy(block_.data() + size_, bytes.data(), n);
+      size_ += n;
+      bytes.remove_prefix(n);
+    }
   }
 
   // Large enough that a batch run makes few writes, small enough to keep
