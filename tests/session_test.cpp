@@ -1,5 +1,10 @@
 // Whole sessions through the built program, with standard input from a
-// file, and standard output to a pipe, a file, /dev/null or /dev/full.
+// file, and standard output to a file, /dev/null or /dev/full.
+//
+// The same tests run against the Windows program under an emulator:
+// SHISOKU_PROGRAM names the program, SHISOKU_RUNNER the emulator, and
+// SHISOKU_LINE_BREAK=crlf expects each line feed as carriage return and
+// line feed on standard output.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +34,24 @@ struct Session {
   std::string error;
   int status = -1;  // exit status, or -signal when killed by one
 };
+
+const char* Setting(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+const bool kCrLf = std::string(Setting("SHISOKU_LINE_BREAK", "lf")) == "crlf";
+
+// Standard output as the host writes `text`.
+std::string Host(const std::string& text) {
+  if (!kCrLf) return text;
+  std::string translated;
+  for (const char c : text) {
+    if (c == '\n') translated += '\r';
+    translated += c;
+  }
+  return translated;
+}
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,7 +82,13 @@ Session RunSession(const std::string& input, std::string output_path = "") {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execl(SHISOKU_PROGRAM, SHISOKU_PROGRAM, static_cast<char*>(nullptr));
+    const char* program = Setting("SHISOKU_PROGRAM", SHISOKU_PROGRAM);
+    const char* runner = Setting("SHISOKU_RUNNER", nullptr);
+    if (runner != nullptr) {
+      ::execl(runner, runner, program, static_cast<char*>(nullptr));
+    } else {
+      ::execl(program, program, static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   int wait_status = 0;
@@ -77,27 +107,26 @@ Session RunSession(const std::string& input, std::string output_path = "") {
 TEST(Sessions, OneAdditionByteForByte) {
   const auto s = RunSession("1\n2\n3\n1\n");
   EXPECT_EQ(s.output,
-            Text(M::BlankLine) + Text(M::MenuAdd) + Text(M::MenuSubtract) +
+            Host(Text(M::BlankLine) + Text(M::MenuAdd) + Text(M::MenuSubtract) +
                 Text(M::MenuMultiply) + Text(M::MenuDivide) +
                 Text(M::ChoicePrompt) + Text(M::BlankLine) +
                 Text(M::AnnounceAdd) + Text(M::BlankLine) +
                 Text(M::OperandsRequest) + "X=" + "Y=" + Text(M::BlankLine) +
                 test::Filled(M::ResultAdd, "2.000", "3.000", "5.000") +
                 Text(M::BlankLine) + Text(M::ContinueOption) +
-                Text(M::QuitOption) + Text(M::AnswerPrompt));
+                Text(M::QuitOption) + Text(M::AnswerPrompt)));
   EXPECT_EQ(s.error, "");
   EXPECT_EQ(s.status, 0);
-  EXPECT_EQ(s.output.find('\r'), std::string::npos);
 }
 
 TEST(Sessions, SeveralCyclesAndCarriageReturns) {
   const auto s = RunSession("2\r\n10\r\n2.5\r\n0\r\n7\r\n0\r\n4 1 8 1\r\n");
   EXPECT_EQ(s.output,
-            CalculatingCycle(M::AnnounceSubtract, M::ResultSubtract,
-                             "10.000", "2.500", "7.500") +
-                RejectedCycle() +
-                CalculatingCycle(M::AnnounceDivide, M::ResultDivide, "1.000",
-                                 "8.000", "0.125"));
+            Host(CalculatingCycle(M::AnnounceSubtract, M::ResultSubtract,
+                                  "10.000", "2.500", "7.500") +
+                 RejectedCycle() +
+                 CalculatingCycle(M::AnnounceDivide, M::ResultDivide,
+                                  "1.000", "8.000", "0.125")));
   EXPECT_EQ(s.status, 0);
 }
 
@@ -157,7 +186,7 @@ TEST(Sessions, NoFaultAtTheEdges) {
   for (const auto& c : cases) {
     const auto s = RunSession(c.input);
     EXPECT_EQ(s.output,
-              CalculatingCycle(c.announcement, c.format, c.x, c.y, c.z))
+              Host(CalculatingCycle(c.announcement, c.format, c.x, c.y, c.z)))
         << c.input;
     EXPECT_EQ(s.error, "") << c.input;
     EXPECT_EQ(s.status, 0) << c.input;
@@ -175,6 +204,7 @@ TEST(Sessions, FaultLosesWhatWasStillHeld) {
                                    "1.000", "2.000");
   }
   input += "4 1 0 1\n";
+  transcript = Host(transcript);
   const auto s = RunSession(input);
   EXPECT_EQ(s.status, 1);
   EXPECT_GT(s.output.size(), 0u);

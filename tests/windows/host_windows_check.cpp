@@ -116,7 +116,8 @@ void CheckStrtold() {
   const long double two63 = std::ldexp(1.0L, 63);
   const long double two64 = std::ldexp(1.0L, 64);
   // 2^-64, the half-way point above 1, written out in full.
-  const std::string half = "0.0000000000000000000542101086242752217003726400434970855712890625";
+  const std::string half =
+      "0.0000000000000000000542101086242752217003726400434970855712890625";
   const std::string one_and_half = "1" + half.substr(1);
   const std::vector<Conversion> cases = {
       // The compiler's own conversion of the same literal as reference.
@@ -131,13 +132,15 @@ void CheckStrtold() {
       {one_and_half + "0000000000000000000001", 1.0L + ulp},
       {"1.0000000000000000001626303258728256651011179201304912567138671875",
        1.0L + 2 * ulp},  // 1 + 3*2^-64: half-way, even is 1 + 2^-62
-      {"18446744073709551615.5", two64},  // 2^64 - 1/2, even is 2^64
+      {"18446744073709551615.5", two64},        // 2^64 - 1/2, even is 2^64
       {"9223372036854775807.5", two63 - 0.5L},  // needs exactly 64 bits
       {"18446744073709551615", two64 - 1},
       // The longest form the number input hands over: 255 digits and an
       // exponent.
       {"1" + half.substr(2) + std::string(255 - 66, '0') + "1e-254",
        1.0L + ulp},
+      // The smallest subnormal, and either side of half of it
+      // (1.8225997659412373012642029668097099081995...e-4951).
       {"3.64519953188247460253e-4951",
        std::numeric_limits<long double>::denorm_min()},
       {"1.8225997659412373012642029668097099082e-4951",
@@ -164,13 +167,16 @@ int RunFloatingPoint() {
   return failures == 0 ? 0 : 1;
 }
 
+// Reads everything in small pieces, then writes it in one call, so that
+// both the reads and the writes are split.
 int Copy() {
-  static char buffer[5000];  // not a power of two, to split things oddly
-  for (;;) {
-    std::size_t got = shisoku::host::ReadStandardInput(buffer, sizeof buffer);
-    if (got == 0) return 0;
-    if (!shisoku::host::WriteStandardOutput(buffer, got)) return 3;
+  std::vector<char> all;
+  char buffer[5000];
+  while (std::size_t got =
+             shisoku::host::ReadStandardInput(buffer, sizeof buffer)) {
+    all.insert(all.end(), buffer, buffer + got);
   }
+  return shisoku::host::WriteStandardOutput(all.data(), all.size()) ? 0 : 3;
 }
 
 int Flood() {
