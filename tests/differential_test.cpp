@@ -5,6 +5,7 @@
 // values each generator draws (default 200000).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -88,8 +89,8 @@ class DifferentialTest : public ::testing::Test {
                     << ") stored as a double\n  gives " << Describe(got)
                     << "\n  model " << Describe(expected)
                     << "\n  (rounded once: "
-                    << Describe(reference::DecimalReferenceSingle(
-                           digits, scale, negative))
+                    << Describe(reference::DecimalReferenceSingle(digits, scale,
+                                                                  negative))
                     << ")";
     }
   }
@@ -100,8 +101,8 @@ class DifferentialTest : public ::testing::Test {
                            int exponent, int min_scale, int max_scale) {
     constexpr std::uint64_t kMaxDigits = 9999999999999999999u;
     for (int count = 15; count <= 19; ++count) {
-      const reference::Decimal below = reference::DecimalAtOrBelow(
-          significand, plus_half, exponent, count);
+      const reference::Decimal below =
+          reference::DecimalAtOrBelow(significand, plus_half, exponent, count);
       if (below.scale < min_scale || below.scale > max_scale) continue;
       for (int delta = -2; delta <= 2; ++delta) {
         const std::uint64_t digits = below.digits + delta;
@@ -111,25 +112,26 @@ class DifferentialTest : public ::testing::Test {
     }
   }
 
-  // The 64-bit values around a double d = s x 2^e that decide its
-  // rounding: d itself, the 53-bit middle above it (where a tie to even
-  // after the first rounding is the double rounding's trap), and the
-  // 64-bit middles next to d and to that 53-bit middle.
+  // The 64-bit values around a positive double d that decide its
+  // rounding: d itself, the middle between d and the next double (where a
+  // tie to even after the first rounding is the double rounding's trap),
+  // and the 64-bit middles next to both.
   void CheckDecimalsNearDouble(double d, int min_scale, int max_scale) {
     if (!std::isfinite(d) || d <= 0) return;
     int e = 0;
-    const double fraction = std::frexp(d, &e);  // d = fraction x 2^e
-    // As a 64-bit significand q with d = q x 2^(e - 64); subnormals get
-    // leading zeros, which DecimalAtOrBelow does not mind.
-    const auto q =
-        static_cast<std::uint64_t>(std::ldexp(fraction, 53)) << 11;
+    const double fraction = std::frexp(d, &e);
+    // d = q x 2^(e - 64) with q a 64-bit significand; the double's last
+    // place is 2^drop units of q, more than 2^11 for a subnormal.
+    const auto q = static_cast<std::uint64_t>(std::ldexp(fraction, 53)) << 11;
     const int exponent = e - 64;
+    const int drop = std::max(11, -1010 - e);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     CheckDecimalsAround(q, false, exponent, min_scale, max_scale);
     CheckDecimalsAround(q - 1, true, exponent, min_scale, max_scale);
     CheckDecimalsAround(q, true, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q + 1023, true, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q + 1024, false, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q + 1024, true, exponent, min_scale, max_scale);
+    CheckDecimalsAround(q + half - 1, true, exponent, min_scale, max_scale);
+    CheckDecimalsAround(q + half, false, exponent, min_scale, max_scale);
+    CheckDecimalsAround(q + half, true, exponent, min_scale, max_scale);
   }
 
   std::mt19937_64 rng_{20240611};
@@ -158,13 +160,14 @@ TEST_F(DifferentialTest, RenderingTypicalMagnitudes) {
     const std::uint64_t fraction = rng_() >> 12;
     const auto biased = static_cast<std::uint64_t>(1023 + binade(rng_));
     CheckRendering(std::bit_cast<double>((biased << 52) | fraction));
-    // A typed number with a few decimals, and a sum and a product of two.
+    // Typed numbers with a few decimals, and their sum, difference and
+    // product.
     std::uint64_t limit = 1;
     for (int d = digit_count(rng_); d > 0; --d) limit *= 10;
-    const double a = static_cast<double>(rng_() % limit) /
-                     std::pow(10.0, decimals(rng_));
-    const double b = static_cast<double>(rng_() % limit) /
-                     std::pow(10.0, decimals(rng_));
+    const double a =
+        static_cast<double>(rng_() % limit) / std::pow(10.0, decimals(rng_));
+    const double b =
+        static_cast<double>(rng_() % limit) / std::pow(10.0, decimals(rng_));
     CheckRendering(a);
     CheckRendering(a + b);
     CheckRendering(a - b);
@@ -172,39 +175,33 @@ TEST_F(DifferentialTest, RenderingTypicalMagnitudes) {
   }
 }
 
-// Exact halves of the unit are dyadic only up to a unit of 10^2: odd
-// multiples of 1/16 below 10^12, of 1/8, 1/4, 1/2, 5 and 50 in the next
-// decades. With t the unit's power of ten, they are odd x 5^max(t,0) x
-// 2^(t-1).
+// Exact halves of the unit 10^t are dyadic only for t <= 2: odd multiples
+// of 1/16 below 10^12, then of 1/8, 1/4, 1/2, 5 and 50 in the next
+// decades; that is odd x 5^max(t,0) x 2^(t-1).
 TEST_F(DifferentialTest, RenderingExactHalvesOfTheUnit) {
-  constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;
   for (std::uint64_t i = 0; i < count_; ++i) {
     const int t = static_cast<int>(rng_() % 6) - 3;
-    const double step = std::ldexp(t > 0 ? std::pow(5.0, t) : 1.0, t - 1);
-    // The decade of the unit: below 10^12 for 10^-3, else [10^(t+14),
-    // 10^(t+15)); small values are drawn often by random bit lengths.
+    const std::uint64_t five = t == 2 ? 25 : t == 1 ? 5 : 1;
+    const double step = std::ldexp(static_cast<double>(five), t - 1);
     const double low = t == -3 ? 0.0 : std::pow(10.0, t + 14);
-    const double high = t == -3 ? 1e12 : std::pow(10.0, t + 15);
-    auto first = static_cast<std::uint64_t>(std::ceil(low / step));
-    auto last = static_cast<std::uint64_t>(high / step);
-    const double max_odd = static_cast<double>(kTwo53) / step * step;
-    if (static_cast<double>(last) * step > max_odd) {
-      last = static_cast<std::uint64_t>(max_odd / step);
-    }
-    if (last <= first) continue;
-    std::uint64_t n = first + rng_() % (last - first);
-    if (t == -3 && rng_() % 2 == 0) n = rng_() >> (rng_() % 64);
-    n |= 1;
-    const double value = static_cast<double>(n) * step;
-    if (value < low || value >= high || n >= kTwo53) continue;
-    CheckRenderingAround(value);
+    // odd x five must stay below 2^53 to be exact.
+    const double high = std::min(t == -3 ? 1e12 : std::pow(10.0, t + 15),
+                                 std::ldexp(1.0, 52 + t));
+    const auto first = static_cast<std::uint64_t>(std::ceil(low / step));
+    const auto last = static_cast<std::uint64_t>(high / step);
+    std::uint64_t odd = first + rng_() % (last - first);
+    // Small values as often as large ones for the 10^-3 unit.
+    if (t == -3 && rng_() % 2 == 0) odd = (rng_() >> 24) >> (rng_() % 40);
+    odd |= 1;
+    const double value = std::ldexp(static_cast<double>(odd * five), t - 1);
+    if (value >= low && value < high) CheckRenderingAround(value);
   }
 }
 
 // Halfway points that are not doubles: their nearest doubles fall on
 // either side, at every magnitude up to the largest double.
 TEST_F(DifferentialTest, RenderingNearestToHalves) {
-  std::uniform_int_distribution<int> magnitude(-3, 308);
+  std::uniform_int_distribution<int> magnitude(-4, 308);
   for (std::uint64_t i = 0; i < count_ / 4; ++i) {
     const int e = magnitude(rng_);
     const int unit = e <= 11 ? -3 : e - 14;
@@ -244,9 +241,9 @@ TEST_F(DifferentialTest, RenderingPowersOfTenAndExtremes) {
         std::nextafter(std::nextafter(power, HUGE_VAL), HUGE_VAL));
   }
   using limits = std::numeric_limits<double>;
-  for (const double value : {0.0, limits::denorm_min(), limits::min(),
-                             limits::max(), 0.0005, 0.0015, 999999999999.9995,
-                             999999999999999.5, 9007199254740992.0}) {
+  for (const double value :
+       {0.0, limits::denorm_min(), limits::min(), limits::max(), 0.0005, 0.0015,
+        999999999999.9995, 999999999999999.5, 9007199254740992.0}) {
     CheckRenderingAround(value);
   }
 }

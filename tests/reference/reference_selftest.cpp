@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         // middle and goes to 2^65 + 8192.
         DecimalCase{"TwoPow65Plus4098", 3689348814741910733, 1,
                     0x4400000000000000, 0x4400000000000001},
+        // 2^69 - 12: rounding up by less than half a 64-bit unit (16)
+        // carries into the next power of two.
+        DecimalCase{"CarryIntoTwoPow69", 5902958103587056517, 2,
+                    0x4440000000000000, 0x4440000000000000},
         // 982e-8 lies within half a 64-bit unit below a 53-bit middle.
         DecimalCase{"NineEightTwoEMinusEight", 982, -8, 0x3EE4981285E98E7A,
                     0x3EE4981285E98E79},
@@ -115,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         DecimalCase{"AboveHalfSmallestSubnormal", 24703282292062328, -340, 1,
                     1},
+        // 1.2e-343 above 2^-1075, less than half a 64-bit unit (1.3e-343):
+        // the first rounding lands on the tie, the second goes to zero.
+        DecimalCase{"JustAboveHalfSmallestSubnormal", 2470328229206232721, -342,
+                    0, 1},
         DecimalCase{"OneEMinus400", 1, -400, 0, 0},
         DecimalCase{"Largest", 17976931348623157, 292, 0x7FEFFFFFFFFFFFFF,
                     0x7FEFFFFFFFFFFFFF},
@@ -125,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0x7FF0000000000000, 0x7FEFFFFFFFFFFFFF},
         DecimalCase{"AboveOverflowThreshold", 1797693134862315808, 290,
                     0x7FF0000000000000, 0x7FF0000000000000},
+        // Just past 2^1024, where a careless bit pattern becomes a NaN.
+        DecimalCase{"TwoE308", 2, 308, 0x7FF0000000000000, 0x7FF0000000000000},
         DecimalCase{"OneE400", 1, 400, 0x7FF0000000000000, 0x7FF0000000000000}),
     [](const auto& info) { return std::string(info.param.name); });
 
