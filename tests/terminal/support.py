@@ -1,0 +1,96 @@
+"""Shared pieces of the terminal and stream tests: the program under test,
+the expected texts, and a runner that exits nonzero on failure.
+
+The expected bytes come from the hexadecimal table in catalogue_test.cpp,
+not from the program's own catalogue, so a wrong byte in the program cannot
+also be the expected one.
+"""
+
+import argparse
+import os
+import re
+import sys
+import unittest
+from pathlib import Path
+
+HEX_TABLE_SOURCE = Path(__file__).resolve().parent.parent / "catalogue_test.cpp"
+
+# Written without a line break after them: the prompts, and the texts that
+# carry their own line feed.
+INLINE = {
+    "ChoicePrompt", "XPrompt", "YPrompt",
+    "ResultAdd", "ResultSubtract", "ResultMultiply", "ResultDivide",
+    "ContinueOption", "QuitOption", "AnswerPrompt",
+}
+
+
+def _load_hex_table():
+    source = HEX_TABLE_SOURCE.read_text(encoding="utf-8")
+    entries = re.findall(r'\{MessageId::(\w+), "([0-9A-Fa-f ]*)"\}', source)
+    table = {name: bytes.fromhex(hexes) for name, hexes in entries}
+    if len(table) != 21:
+        raise RuntimeError(f"{HEX_TABLE_SOURCE}: expected 21 texts, found {len(table)}")
+    return table
+
+
+_HEX = _load_hex_table()
+
+
+def text(name):
+    """One text as the dialogue writes it."""
+    return _HEX[name] + (b"" if name in INLINE else b"\n")
+
+
+def filled(fmt, x, y, z):
+    """A result line: the format with its three placeholders filled in."""
+    line = _HEX[fmt]
+    for value in (x, y, z):
+        line = line.replace(b"%.3f", value.encode("ascii"), 1)
+    return line
+
+
+def menu():
+    return (text("BlankLine") + text("MenuAdd") + text("MenuSubtract")
+            + text("MenuMultiply") + text("MenuDivide") + text("ChoicePrompt"))
+
+
+def up_to_x(announcement):
+    return (text("BlankLine") + text(announcement) + text("BlankLine")
+            + text("OperandsRequest") + text("XPrompt"))
+
+
+def closing():
+    return (text("BlankLine") + text("ContinueOption") + text("QuitOption")
+            + text("AnswerPrompt"))
+
+
+def calculating_cycle(announcement, fmt, x, y, z):
+    return (menu() + up_to_x(announcement) + text("YPrompt") + text("BlankLine")
+            + filled(fmt, x, y, z) + closing())
+
+
+def rejected_cycle():
+    return (menu() + text("BlankLine") + text("ChoiceRejected")
+            + text("BlankLine") + text("BlankLine") + closing())
+
+
+def fault_message(name):
+    return b"\r\nFloating exception: " + name.encode("ascii")
+
+
+PROGRAM = None
+
+
+def main():
+    """Runs the unittest cases of __main__ against --program (or
+    SHISOKU_PROGRAM); exits 0 when all pass, 1 otherwise."""
+    global PROGRAM
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--program", default=os.environ.get("SHISOKU_PROGRAM"))
+    known, rest = parser.parse_known_args()
+    if not known.program:
+        sys.exit("give the program with --program PATH or SHISOKU_PROGRAM")
+    PROGRAM = os.path.abspath(known.program)
+    if not os.access(PROGRAM, os.X_OK):
+        sys.exit(f"{PROGRAM}: not an executable file")
+    unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)

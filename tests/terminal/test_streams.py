@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""The program with its standard streams redirected by the shell: files,
+closed descriptors, /dev/full, pipes whose reader goes away, inputs far
+larger than the memory the program may use.
+
+    python3 tests/terminal/test_streams.py --program build/shisoku
+
+Each run goes through bash, so the redirections are the ordinary shell
+ones; "$P" is the program.
+"""
+
+import fcntl
+import os
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import support  # noqa: E402
+from support import (calculating_cycle, fault_message, menu,  # noqa: E402
+                     rejected_cycle, up_to_x)
+
+# Address-space cap for the big inputs, in KiB (ulimit -v). The program is
+# static and needs about a megabyte; the inputs are 1 MB to 200 MB.
+MEMORY_CAP_KIB = 16384
+BLOCK = 16 * 1024  # standard output is held in blocks of this size
+TIMEOUT_SECONDS = 60
+
+ADD_CYCLE = calculating_cycle("AnnounceAdd", "ResultAdd", "1.000", "1.000", "2.000")
+
+
+def many_cycles(count):
+    """Input and transcript of `count` additions 1+1, ending with an answer
+    0 each time (the caller adds the last line)."""
+    return b"1 1 1 0\n" * count, ADD_CYCLE * count
+
+
+class Shell(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="shisoku_streams_")
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def file(self, name, data=b""):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def slurp(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def sh(self, script, **popen):
+        """Runs `script` in bash, in our directory, with P set to the
+        program; returns the finished process."""
+        env = dict(os.environ, P=support.PROGRAM, CAP=str(MEMORY_CAP_KIB))
+        return subprocess.run(["bash", "-c", script], cwd=self.dir.name, env=env,
+                              timeout=TIMEOUT_SECONDS, **popen)
+
+    def assertExit(self, status, expected):
+        # bash reports a program killed by signal N as 128+N
+        self.assertEqual(status, expected, "exit status (128+N: killed by signal N)")
+
+
+class OutputToFile(Shell):
+    def test_normal_end_writes_every_byte(self):
+        # Several blocks' worth, so that block boundaries are crossed.
+        text_in, transcript = many_cycles(200)
+        text_in += b"4 1 8 1\n"
+        transcript += calculating_cycle("AnnounceDivide", "ResultDivide",
+                                        "1.000", "8.000", "0.125")
+        self.assertGreater(len(transcript), 3 * BLOCK)
+        self.file("in", text_in)
+        run = self.sh('exec "$P" < in > out 2> err')
+        self.assertExit(run.returncode, 0)
+        self.assertEqual(self.slurp("err"), b"")
+        self.assertEqual(self.slurp("out"), transcript)
+
+    def test_fault_loses_what_was_held(self):
+        self.file("in", b"1 2 3 0 4 1 0 1\n")
+        run = self.sh('exec "$P" < in > out 2> err')
+        self.assertExit(run.returncode, 1)
+        self.assertEqual(self.slurp("err"), fault_message("Zero Divide"))
+        self.assertEqual(self.slurp("out"), b"")
+
+    def test_fault_after_many_blocks_keeps_only_whole_blocks(self):
+        text_in, transcript = many_cycles(150)
+        self.file("in", text_in + b"4 1 0 1\n")
+        run = self.sh('exec "$P" < in > out 2> err')
+        self.assertExit(run.returncode, 1)
+        out = self.slurp("out")
+        self.assertEqual(len(out) % BLOCK, 0)
+        self.assertGreater(len(out), 0)
+        # Only the block being filled is lost.
+        self.assertLess(len(transcript) - len(out), BLOCK + len(ADD_CYCLE))
+        self.assertEqual(out, transcript[:len(out)])
+
+    def test_interrupt_while_waiting_on_a_pipe(self):
+        # Also with SIGINT inherited as ignored, as a program started with &
+        # from a script gets it: the program catches it all the same.
+        for inherited in (signal.SIG_DFL, signal.SIG_IGN):
+            with self.subTest(inherited=inherited):
+                proc = subprocess.Popen(
+                    ["bash", "-c", 'exec "$P" > out 2> err'], cwd=self.dir.name,
+                    env=dict(os.environ, P=support.PROGRAM), stdin=subprocess.PIPE,
+                    preexec_fn=lambda: signal.signal(signal.SIGINT, inherited))
+                try:
+                    proc.stdin.write(b"1 2 3 0\n")
+                    proc.stdin.flush()
+                    wait_in_read(proc)
+                    os.kill(proc.pid, signal.SIGINT)
+                    status = proc.wait(timeout=TIMEOUT_SECONDS)
+                finally:
+                    proc.stdin.close()
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.wait()
+                self.assertEqual(status, 1, "exit status (negative: killed by a signal)")
+                self.assertEqual(self.slurp("err"), b"")
+                self.assertEqual(self.slurp("out"), b"")
+
+
+def wait_in_read(proc):
+    """Returns once the program has taken everything in its input pipe and
+    sleeps: with a file as standard output, the only place it can sleep is
+    the read of standard input."""
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    buf = bytearray(4)
+    while time.monotonic() < deadline:
+        try:
+            exe = os.readlink(f"/proc/{proc.pid}/exe")
+            with open(f"/proc/{proc.pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            exe, state = "", ""
+        fcntl.ioctl(proc.stdin.fileno(), termios.FIONREAD, buf)
+        if (exe == support.PROGRAM and state == "S"
+                and int.from_bytes(buf, sys.byteorder) == 0):
+            return
+        time.sleep(0.01)
+    raise AssertionError("the program never came to wait for input")
+
+
+# Ways to lose standard output. Every write fails (or, for head, all but
+# the first), and nothing of that may show: no signal, no message, no other
+# status.
+BROKEN_OUTPUTS = {
+    "closed": 'exec "$P" < in >&- 2> err',
+    "full device": 'exec "$P" < in > /dev/full 2> err',
+    "reader gone": '"$P" < in 2> err | true; exit ${PIPESTATUS[0]}',
+    "reader closes early":
+        '"$P" < in 2> err | head -c 100 > /dev/null; exit ${PIPESTATUS[0]}',
+}
+
+
+class BrokenOutput(Shell):
+    def test_the_dialogue_alone_decides(self):
+        # Far more than a pipe holds, so the writes go on after the reader
+        # has gone.
+        text_in, _ = many_cycles(1000)
+        sessions = {
+            "normal end": (text_in + b"1 1 1 1\n", 0, b""),
+            "fault": (text_in + b"4 1 0 1\n", 1, fault_message("Zero Divide")),
+        }
+        for output, script in BROKEN_OUTPUTS.items():
+            for session, (data, status, error) in sessions.items():
+                with self.subTest(output=output, session=session):
+                    self.file("in", data)
+                    run = self.sh(script)
+                    self.assertExit(run.returncode, status)
+                    self.assertEqual(self.slurp("err"), error)
+
+
+class NoInput(Shell):
+    def test_menu_once_then_a_normal_end(self):
+        for name, redirection in {"closed": "<&-", "empty": "< /dev/null",
+                                  "directory": "< /"}.items():
+            with self.subTest(stdin=name):
+                run = self.sh(f'exec "$P" {redirection} > out 2> err')
+                self.assertExit(run.returncode, 0)
+                self.assertEqual(self.slurp("err"), b"")
+                self.assertEqual(self.slurp("out"), menu())
+
+
+class BigInput(Shell):
+    """Inputs far larger than the program may map: it must read them as a
+    stream. The cap is set in the subshell that becomes the program."""
+
+    def run_capped(self, generator):
+        return self.sh(f'{{ {generator}; }} | ( ulimit -v "$CAP" && exec "$P" > out 2> err )')
+
+    def test_200_megabytes_of_spaces_before_an_operand(self):
+        started = time.monotonic()
+        run = self.run_capped("printf '3\\n'; head -c 200000000 /dev/zero | tr '\\0' ' '; "
+                              "printf '2.5\\n4\\n1\\n'")
+        self.assertExit(run.returncode, 0)
+        self.assertEqual(self.slurp("err"), b"")
+        self.assertEqual(self.slurp("out"),
+                         calculating_cycle("AnnounceMultiply", "ResultMultiply",
+                                           "2.500", "4.000", "10.000"))
+        if os.environ.get("SHISOKU_VERBOSE"):
+            print(f"200 MB of spaces: {time.monotonic() - started:.1f} s", file=sys.stderr)
+
+    def test_a_million_digits_at_the_menu(self):
+        # 10^999999 is 0 modulo 2^16, and so is any run of its digits that
+        # a read may take: every choice read is 0 (rejected) and every
+        # answer read is 0 (go on), until the input runs out at a menu or
+        # an answer prompt.
+        run = self.run_capped("printf 1; head -c 999999 /dev/zero | tr '\\0' 0; echo")
+        self.assertExit(run.returncode, 0)
+        self.assertEqual(self.slurp("err"), b"")
+        out = self.slurp("out")
+        cycles = 0
+        while out.startswith(rejected_cycle()):
+            out = out[len(rejected_cycle()):]
+            cycles += 1
+        self.assertGreaterEqual(cycles, 1)
+        self.assertIn(out, (b"", menu()))
+
+    def test_a_megabyte_of_junk(self):
+        junk = random.Random(20240601).randbytes(1 << 20)
+        # Whitespace is passed over; the first other byte decides. These
+        # cases hold only for a junk whose first such byte starts no number
+        # of either kind, which this seed gives.
+        first = junk.lstrip(b" \t\n\v\f\r")[:1]
+        self.assertNotIn(first, [bytes([c]) for c in b"+-.0123456789eE\x1a"])
+        cases = {
+            # junk before any choice: a rejected choice, and then no answer
+            "at the menu": (b"", rejected_cycle()),
+            # junk at an operand: no read could ever store a number again
+            "at an operand": (b"2 ", menu() + up_to_x("AnnounceSubtract")),
+        }
+        for name, (prefix, transcript) in cases.items():
+            with self.subTest(name):
+                self.file("junk", prefix + junk)
+                run = self.sh('( ulimit -v "$CAP" && exec "$P" < junk > out 2> err )')
+                self.assertExit(run.returncode, 0)
+                self.assertEqual(self.slurp("err"), b"")
+                self.assertEqual(self.slurp("out"), transcript)
+
+
+if __name__ == "__main__":
+    support.main()
