@@ -96,4 +96,8 @@ constexpr const Message& CatalogueEntry(MessageId id) {
   return kCatalogue[static_cast<std::size_t>(id)];
 }
 
+// The texts this program writes: kCatalogue in shisoku, its UTF-8 form in
+// shisoku-utf8. Each program links exactly one of active_catalogue_*.cpp.
+const Message& ActiveMessage(MessageId id);
+
 }  // namespace shisoku

@@ -82,7 +82,7 @@ void StartConsoleOutput() {
 }
 
 void WriteMessage(MessageId id) {
-  const Message& message = CatalogueEntry(id);
+  const Message& message = ActiveMessage(id);
   sink.Append(message.text);
   if (message.mode == WriteMode::Line) sink.Append("\n");
   sink.EndText();

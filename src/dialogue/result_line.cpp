@@ -20,7 +20,7 @@ static MessageId ResultFormat(Operation operation) {
 
 ResultLine RenderResultLine(Operation operation, double x, double y, double z) {
   const std::array<double, 3> values = {x, y, z};
-  std::string_view format = CatalogueEntry(ResultFormat(operation)).text;
+  std::string_view format = ActiveMessage(ResultFormat(operation)).text;
   ResultLine line;
   auto put = [&line](std::string_view bytes) {
     bytes.copy(line.bytes.data() + line.size, bytes.size());
