@@ -6,6 +6,7 @@ namespace shisoku {
 
 bool InputStream::Refill() {
   if (ended_) return false;
+  earlier_blocks_ += filled_;
   next_ = 0;
   filled_ = host::ReadStandardInput(block_.data(), block_.size());
   if (filled_ == 0) ended_ = true;  // the end, or a failed read

@@ -18,15 +18,15 @@ class InputStream {
 
   // The next byte (0..255), or kEnd.
   int Take() {
-    if (put_back_ != kNone) {
+    if (put_back_ != kNone) [[unlikely]] {
       const int c = put_back_;
       put_back_ = kNone;
       return c;
     }
     while (true) {
-      if (next_ == filled_ && !Refill()) return kEnd;
+      if (next_ == filled_ && !Refill()) [[unlikely]] return kEnd;
       const auto c = static_cast<unsigned char>(block_[next_++]);
-      ++taken_;
+      if (c > 0x1A) [[likely]] return c;  // neither CR nor Ctrl-Z
       if (c == '\r') continue;
       if (c == 0x1A) {
         ended_ = true;
@@ -45,7 +45,9 @@ class InputStream {
 
   // Bytes of standard input consumed so far, the put-back one not counted.
   // Lets the dialogue notice a cycle that took no input at all.
-  std::uint64_t Consumed() const { return taken_ - (put_back_ != kNone); }
+  std::uint64_t Consumed() const {
+    return earlier_blocks_ + next_ - (put_back_ != kNone);
+  }
 
  private:
   static constexpr int kNone = -2;
@@ -58,7 +60,7 @@ class InputStream {
   std::array<char, kBlockSize> block_;
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
-  std::uint64_t taken_ = 0;
+  std::uint64_t earlier_blocks_ = 0;  // bytes of the blocks before this one
   int put_back_ = kNone;
   bool ended_ = false;
 };

@@ -25,4 +25,8 @@ static_assert([] {
 
 const Message& ActiveMessage(MessageId id) { return Utf8CatalogueEntry(id); }
 
+static constexpr auto kWritten = MakeWrittenForms<kCatalogueUtf8>();
+
+std::string_view ActiveWrittenForm(MessageId id) { return kWritten[id]; }
+
 }  // namespace shisoku

@@ -22,20 +22,19 @@ class OutputSink {
   }
 
   void Append(std::string_view bytes) {
-    while (!bytes.empty()) {
-      // Copy up to the next line feed, or everything on a host that writes
-      // a line feed as it is.
-      std::size_t run = crlf_ ? bytes.find('\n') : bytes.npos;
-      if (run == 0) {
-        Put('\r');
-        Put('\n');
-        bytes.remove_prefix(1);
-        continue;
-      }
-      run = std::min(run, bytes.size());
-      Copy(bytes.substr(0, run));
-      bytes.remove_prefix(run);
+    // The usual case, kept short enough to inline: no translation, and room
+    // in the block.
+    if (!crlf_ && bytes.size() <= block_.size() - size_) {
+      std::memcpy(block_.data() + size_, bytes.data(), bytes.size());
+      size_ += bytes.size();
+      return;
     }
+    AppendTranslated(bytes);
+  }
+
+  void AppendLineFeed() {
+    if (crlf_) Put('\r');
+    Put('\n');
   }
 
   // Ends one text: on a character device it goes out now, in one write.
@@ -49,6 +48,22 @@ class OutputSink {
   }
 
  private:
+  void AppendTranslated(std::string_view bytes) {
+    while (!bytes.empty()) {
+      // Copy up to the next line feed, or everything on a host that writes
+      // a line feed as it is.
+      std::size_t run = crlf_ ? bytes.find('\n') : bytes.npos;
+      if (run == 0) {
+        AppendLineFeed();
+        bytes.remove_prefix(1);
+        continue;
+      }
+      run = std::min(run, bytes.size());
+      Copy(bytes.substr(0, run));
+      bytes.remove_prefix(run);
+    }
+  }
+
   void Put(char c) {
     if (size_ == block_.size()) HandOver();
     block_[size_++] = c;
@@ -82,9 +97,7 @@ void StartConsoleOutput() {
 }
 
 void WriteMessage(MessageId id) {
-  const Message& message = ActiveMessage(id);
-  sink.Append(message.text);
-  if (message.mode == WriteMode::Line) sink.Append("\n");
+  sink.Append(ActiveWrittenForm(id));
   sink.EndText();
 }
 

@@ -36,25 +36,28 @@ char* WriteDigitsBackwards(std::uint64_t n, char* end) {
   return end;
 }
 
+// Appends to a buffer that is known to be large enough.
 class TextBuilder {
  public:
-  explicit TextBuilder(RenderedNumber& out) : out_(out) { out_.size = 0; }
-  void Put(char c) { out_.bytes[out_.size++] = c; }
+  explicit TextBuilder(char* out) : begin_(out), end_(out) {}
+  void Put(char c) { *end_++ = c; }
   void Put(const char* begin, const char* end) {
-    while (begin != end) Put(*begin++);
+    while (begin != end) *end_++ = *begin++;
   }
   void PutZeros(std::size_t count) {
-    while (count-- > 0) Put('0');
+    while (count-- > 0) *end_++ = '0';
   }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
 
  private:
-  RenderedNumber& out_;
+  char* const begin_;
+  char* end_;
 };
 
 // Magnitudes below 10^12 round to a multiple of 10^-3. m x 1000 is below
 // 10^15 < 2^50, and significand x 1000 below 2^63, so integer arithmetic on
 // the exact value suffices.
-void RenderBelowTenToTwelve(const BinaryValue& v, RenderedNumber& out) {
+std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
   std::uint64_t thousandths = v.significand * 1000;
   if (v.exponent >= 0) {
     thousandths <<= v.exponent;  // an integer m: below 10^15 after scaling
@@ -80,6 +83,7 @@ void RenderBelowTenToTwelve(const BinaryValue& v, RenderedNumber& out) {
   text.Put(static_cast<char>('0' + fraction / 100));
   text.Put(static_cast<char>('0' + fraction / 10 % 10));
   text.Put(static_cast<char>('0' + fraction % 10));
+  return text.size();
 }
 
 // The exact decimal expansion of a magnitude of at least 10^12: its digits
@@ -158,7 +162,7 @@ void ExpandWithFraction(std::uint64_t significand, int shift,
 // Magnitudes of 10^12 and more keep 15 significant digits: the unit is
 // 10^(E-14), so the 16th digit alone decides the rounding (a halfway case,
 // 5 followed by zeros, goes up like anything above it).
-void RenderFromTenToTwelve(const BinaryValue& v, RenderedNumber& out) {
+std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
   constexpr std::size_t kKept = 15;
   DecimalExpansion expansion;
   if (v.exponent >= 0) {
@@ -196,18 +200,20 @@ void RenderFromTenToTwelve(const BinaryValue& v, RenderedNumber& out) {
     text.Put(digits.data() + integer_digits, digits.data() + kKept);
     text.PutZeros(3 - (kKept - integer_digits));
   }
+  return text.size();
 }
 
 }  // namespace
 
+std::size_t RenderNumberInto(double value, char* out) {
+  const BinaryValue v = Decompose(value);
+  if (value < 1e12 && value > -1e12) return RenderBelowTenToTwelve(v, out);
+  return RenderFromTenToTwelve(v, out);
+}
+
 RenderedNumber RenderNumber(double value) {
   RenderedNumber out;
-  const BinaryValue v = Decompose(value);
-  if (value < 1e12 && value > -1e12) {
-    RenderBelowTenToTwelve(v, out);
-  } else {
-    RenderFromTenToTwelve(v, out);
-  }
+  out.size = RenderNumberInto(value, out.bytes.data());
   return out;
 }
 

@@ -27,4 +27,8 @@ struct RenderedNumber {
 // `value` must be finite.
 RenderedNumber RenderNumber(double value);
 
+// The same text, written to `out`, which has room for kMaxRenderedNumber
+// bytes; returns its length.
+std::size_t RenderNumberInto(double value, char* out);
+
 }  // namespace shisoku

@@ -29,7 +29,7 @@ ResultLine RenderResultLine(Operation operation, double x, double y, double z) {
   for (const double value : values) {
     const std::size_t at = format.find(kPlaceholder);
     put(format.substr(0, at));
-    put(RenderNumber(value).view());
+    line.size += RenderNumberInto(value, line.bytes.data() + line.size);
     format.remove_prefix(at + kPlaceholder.size());
   }
   put(format);
