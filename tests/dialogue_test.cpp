@@ -22,8 +22,8 @@ using M = MessageId;
 
 TEST(Dialogue, OneAdditionThenStop) {
   const auto run = RunProgram("1\n2\n3\n1\n");
-  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd,
-                                         "2.000", "3.000", "5.000"));
+  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "2.000",
+                                         "3.000", "5.000"));
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.status, 0);
 }
@@ -53,10 +53,8 @@ TEST(Dialogue, ResultLines) {
       {"3 -1 0 1", M::AnnounceMultiply, M::ResultMultiply, "-1.000", "0.000",
        "0.000"},
       {"3 1e20 1000 1", M::AnnounceMultiply, M::ResultMultiply,
-       "100000000000000000000.000", "1000.000",
-       "100000000000000000000000.000"},
-      {"65537 2 3 1", M::AnnounceAdd, M::ResultAdd, "2.000", "3.000",
-       "5.000"},
+       "100000000000000000000.000", "1000.000", "100000000000000000000000.000"},
+      {"65537 2 3 1", M::AnnounceAdd, M::ResultAdd, "2.000", "3.000", "5.000"},
       {"1 1e-400 -1e-400 1", M::AnnounceAdd, M::ResultAdd, "0.000", "0.000",
        "0.000"},
   };
@@ -102,8 +100,8 @@ TEST(Dialogue, ARejectedChoiceLeavesTheOperands) {
 TEST(Dialogue, OneLineAnswersSeveralPrompts) {
   // "1.5": the menu takes 1, X the rest of the line, .5; Y the next line.
   const auto run = RunProgram("1.5\n2\n1\n");
-  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd,
-                                         "0.500", "2.000", "2.500"));
+  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "0.500",
+                                         "2.000", "2.500"));
 }
 
 // What happens when a read stores nothing.
@@ -123,7 +121,10 @@ TEST(Dialogue, ReadsThatStoreNothing) {
       {"end of input at Y", "1 2\n",
        Menu() + UpToX(M::AnnounceAdd) + Text(M::YPrompt)},
       {"end of input at the continue prompt", "1 2 3\n", add_cycle},
-      {"Ctrl-Z at the menu", "\x1A" "1 2 3 1\n", Menu()},
+      {"Ctrl-Z at the menu",
+       "\x1A"
+       "1 2 3 1\n",
+       Menu()},
       {"junk before any choice", "abc\n", RejectedCycle()},
       {"junk at X", "1 abc\n", Menu() + UpToX(M::AnnounceAdd)},
       {"junk at Y", "1 2 x\n",
@@ -137,8 +138,7 @@ TEST(Dialogue, ReadsThatStoreNothing) {
       {"a cycle that consumes nothing", "5 0 .\n",
        RejectedCycle() + RejectedCycle() + RejectedCycle()},
       // A lone sign: the menu consumes it and finds the space, then 2.
-      {"a sign alone at the menu", "- 2 7 1\n",
-       RejectedCycle()},
+      {"a sign alone at the menu", "- 2 7 1\n", RejectedCycle()},
   };
   for (const auto& c : cases) {
     const auto run = RunProgram(c.input);
@@ -182,10 +182,9 @@ TEST(ConsoleOutput, FileOrPipeIsHeldUntilTheEnd) {
   const auto run = RunProgram("1\n2\n3\n1\n");
   EXPECT_EQ(test::Host().output_size_at_read.front(), 0u);
   EXPECT_EQ(test::Host().output_writes, 1u);
-  EXPECT_EQ(run.output.size(),
-            CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "2.000", "3.000",
-                             "5.000")
-                .size());
+  EXPECT_EQ(run.output.size(), CalculatingCycle(M::AnnounceAdd, M::ResultAdd,
+                                                "2.000", "3.000", "5.000")
+                                   .size());
 }
 
 TEST(ConsoleOutput, LongSessionsGoOutInBlocks) {
@@ -244,8 +243,7 @@ TEST(Faults, EndTheDialogueAtTheFaultingStep) {
   const std::string before_y =
       Menu() + UpToX(M::AnnounceAdd) + Text(M::YPrompt);
   const auto after_operands = [](M announcement) {
-    return Menu() + UpToX(announcement) + Text(M::YPrompt) +
-           Text(M::BlankLine);
+    return Menu() + UpToX(announcement) + Text(M::YPrompt) + Text(M::BlankLine);
   };
   const FaultCase cases[] = {
       {"1 1e309 2 1\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},

@@ -40,7 +40,8 @@ TEST(FloatFaults, PriorityOfReportedConditions) {
 
 TEST(FloatFaults, MessagesEndWithTheName) {
   EXPECT_EQ(FaultMessage(FloatCondition::Invalid),
-            "\x0D\x0A" "Floating exception: Invalid");
+            "\x0D\x0A"
+            "Floating exception: Invalid");
   EXPECT_EQ(FaultMessage(FloatCondition::ZeroDivide).size(), 33u);
   EXPECT_EQ(FaultMessage(FloatCondition::Overflow).size(), 30u);
   EXPECT_EQ(FaultMessage(FloatCondition::Invalid).size(), 29u);

@@ -63,17 +63,30 @@ TEST(ReadInteger, TypedLines) {
       {"+-5\n", ReadOutcome::NotANumber, 0, "-5\n"},
       {"-", ReadOutcome::NotANumber, 0, ""},
       {"\x82\x50\n", ReadOutcome::NotANumber, 0, "\x82\x50\n"},
-      {"\x81\x40" "1\n", ReadOutcome::NotANumber, 0, "\x81\x40" "1\n"},
-      {std::string("\0" "5\n", 3), ReadOutcome::NotANumber, 0,
-       std::string("\0" "5\n", 3)},
+      {"\x81\x40"
+       "1\n",
+       ReadOutcome::NotANumber, 0,
+       "\x81\x40"
+       "1\n"},
+      {std::string("\0"
+                   "5\n",
+                   3),
+       ReadOutcome::NotANumber, 0,
+       std::string("\0"
+                   "5\n",
+                   3)},
       {"", ReadOutcome::EndOfInput, 0, ""},
       {" \n\t\n", ReadOutcome::EndOfInput, 0, ""},
       // Carriage returns vanish wherever they stand.
       {"1\r2\r\n", ReadOutcome::Stored, 12, "\n"},
       {"\r\r\n\r7", ReadOutcome::Stored, 7, ""},
       // Ctrl-Z ends the input, also in the middle of a number.
-      {"\x1A" "5\n", ReadOutcome::EndOfInput, 0, ""},
-      {"3\x1A" "5\n", ReadOutcome::Stored, 3, ""},
+      {"\x1A"
+       "5\n",
+       ReadOutcome::EndOfInput, 0, ""},
+      {"3\x1A"
+       "5\n",
+       ReadOutcome::Stored, 3, ""},
   };
   for (const auto& c : cases) {
     Feed(c.line);
@@ -163,8 +176,8 @@ TEST(ReadDouble, TypedLines) {
        std::numeric_limits<double>::max(), "\n"},
       // Rounded to 64 bits, then to 53: the double just above 9.82e-6, not
       // the nearest one (0x3EE4981285E98E79).
-      {"982e-8\n", ReadOutcome::Stored, std::bit_cast<double>(0x3EE4981285E98E7AULL),
-       "\n"},
+      {"982e-8\n", ReadOutcome::Stored,
+       std::bit_cast<double>(0x3EE4981285E98E7AULL), "\n"},
       {"0.1\n", ReadOutcome::Stored, 0.1, "\n"},
       {"000000000000000000000000000000123.25\n", ReadOutcome::Stored, 123.25,
        "\n"},
@@ -241,7 +254,9 @@ TEST(InputStream, NewBlockOnlyWhenTheLastIsUsedUp) {
 TEST(InputStream, EndIsFinal) {
   // After the end has been met once, no further block is asked for, even
   // though the host would deliver more.
-  Feed("7\x1A" "8\n");
+  Feed(
+      "7\x1A"
+      "8\n");
   Host().options.read_limit = 2;  // "7" and Ctrl-Z in the first block
   InputStream input;
   std::int16_t value = 0;

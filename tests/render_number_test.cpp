@@ -40,7 +40,8 @@ const RenderCase kCases[] = {
     {std::numeric_limits<double>::denorm_min(), "0.000"},
     {-std::numeric_limits<double>::denorm_min(), "0.000"},
     // Just below 10^12: still three decimals.
-    {999999999999.9995, "1000000000000.000"},  // the double is ...999.99951171875
+    {999999999999.9995,
+     "1000000000000.000"},  // the double is ...999.99951171875
     {123456789012.0625, "123456789012.063"},
     // From 10^12 on: 15 significant digits.
     {1e12, "1000000000000.000"},

@@ -6,10 +6,9 @@
 // SHISOKU_LINE_BREAK=crlf expects each line feed as carriage return and
 // line feed on standard output.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +76,10 @@ Session RunSession(const std::string& input, std::string output_path = "") {
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open(in_path.c_str(), O_RDONLY);
-    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out =
+        ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err =
+        ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -106,15 +107,15 @@ Session RunSession(const std::string& input, std::string output_path = "") {
 
 TEST(Sessions, OneAdditionByteForByte) {
   const auto s = RunSession("1\n2\n3\n1\n");
-  EXPECT_EQ(s.output,
-            Host(Text(M::BlankLine) + Text(M::MenuAdd) + Text(M::MenuSubtract) +
-                Text(M::MenuMultiply) + Text(M::MenuDivide) +
-                Text(M::ChoicePrompt) + Text(M::BlankLine) +
-                Text(M::AnnounceAdd) + Text(M::BlankLine) +
-                Text(M::OperandsRequest) + "X=" + "Y=" + Text(M::BlankLine) +
-                test::Filled(M::ResultAdd, "2.000", "3.000", "5.000") +
-                Text(M::BlankLine) + Text(M::ContinueOption) +
-                Text(M::QuitOption) + Text(M::AnswerPrompt)));
+  EXPECT_EQ(
+      s.output,
+      Host(Text(M::BlankLine) + Text(M::MenuAdd) + Text(M::MenuSubtract) +
+           Text(M::MenuMultiply) + Text(M::MenuDivide) + Text(M::ChoicePrompt) +
+           Text(M::BlankLine) + Text(M::AnnounceAdd) + Text(M::BlankLine) +
+           Text(M::OperandsRequest) + "X=" + "Y=" + Text(M::BlankLine) +
+           test::Filled(M::ResultAdd, "2.000", "3.000", "5.000") +
+           Text(M::BlankLine) + Text(M::ContinueOption) + Text(M::QuitOption) +
+           Text(M::AnswerPrompt)));
   EXPECT_EQ(s.error, "");
   EXPECT_EQ(s.status, 0);
 }
@@ -125,8 +126,8 @@ TEST(Sessions, SeveralCyclesAndCarriageReturns) {
             Host(CalculatingCycle(M::AnnounceSubtract, M::ResultSubtract,
                                   "10.000", "2.500", "7.500") +
                  RejectedCycle() +
-                 CalculatingCycle(M::AnnounceDivide, M::ResultDivide,
-                                  "1.000", "8.000", "0.125")));
+                 CalculatingCycle(M::AnnounceDivide, M::ResultDivide, "1.000",
+                                  "8.000", "0.125")));
   EXPECT_EQ(s.status, 0);
 }
 
@@ -166,7 +167,8 @@ TEST(Sessions, FaultsEndWithStatusOneAndTheMessage) {
 }
 
 TEST(Sessions, NoFaultAtTheEdges) {
-  const std::string largest = "179769313486232" + std::string(294, '0') + ".000";
+  const std::string largest =
+      "179769313486232" + std::string(294, '0') + ".000";
   struct Case {
     const char* input;
     M announcement;
@@ -174,10 +176,10 @@ TEST(Sessions, NoFaultAtTheEdges) {
     std::string x, y, z;
   };
   const Case cases[] = {
-      {"1 1.7976931348623157e308 0 1\n", M::AnnounceAdd, M::ResultAdd,
-       largest, "0.000", largest},
-      {"3 1e-200 1e-200 1\n", M::AnnounceMultiply, M::ResultMultiply,
-       "0.000", "0.000", "0.000"},
+      {"1 1.7976931348623157e308 0 1\n", M::AnnounceAdd, M::ResultAdd, largest,
+       "0.000", largest},
+      {"3 1e-200 1e-200 1\n", M::AnnounceMultiply, M::ResultMultiply, "0.000",
+       "0.000", "0.000"},
       {"4 1e-310 2 1\n", M::AnnounceDivide, M::ResultDivide, "0.000", "2.000",
        "0.000"},
       {"1 1e-400 0e400 1\n", M::AnnounceAdd, M::ResultAdd, "0.000", "0.000",

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cfloat>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "console/float_faults.hpp"

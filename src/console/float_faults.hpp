@@ -16,7 +16,8 @@ static_assert(std::numeric_limits<long double>::is_iec559 &&
               "(64-bit significand, 15-bit exponent); this compiler's long "
               "double is something else");
 static_assert(std::numeric_limits<double>::is_iec559 &&
-                  std::numeric_limits<double>::has_denorm == std::denorm_present,
+                  std::numeric_limits<double>::has_denorm ==
+                      std::denorm_present,
               "X, Y and Z must be IEEE doubles with subnormal numbers");
 
 enum class FloatCondition { Invalid, ZeroDivide, Overflow, Underflow, Inexact };
@@ -81,7 +82,8 @@ std::string_view FaultMessage(FloatCondition condition);
 // which each check clears them.
 inline void CheckFloatFaults() {
   const int raised = RaisedFloatFlags();
-  if (raised & kReportedFlags) [[unlikely]] EndWithFault(raised);
+  if (raised & kReportedFlags) [[unlikely]]
+    EndWithFault(raised);
 }
 
 // Value barriers. GCC ignores FENV_ACCESS and will move arithmetic across

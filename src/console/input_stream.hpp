@@ -24,9 +24,11 @@ class InputStream {
       return c;
     }
     while (true) {
-      if (next_ == filled_ && !Refill()) [[unlikely]] return kEnd;
+      if (next_ == filled_ && !Refill()) [[unlikely]]
+        return kEnd;
       const auto c = static_cast<unsigned char>(block_[next_++]);
-      if (c > 0x1A) [[likely]] return c;  // neither CR nor Ctrl-Z
+      if (c > 0x1A) [[likely]]
+        return c;  // neither CR nor Ctrl-Z
       if (c == '\r') continue;
       if (c == 0x1A) {
         ended_ = true;

@@ -72,8 +72,8 @@ bool TakeField(InputStream& input, int c, NumberField& field) {
         case Part::MarkerSeen:
         case Part::Exponent:
           part = Part::Exponent;
-          field.exponent = std::min(field.exponent * 10 + (c - '0'),
-                                    kExponentCeiling);
+          field.exponent =
+              std::min(field.exponent * 10 + (c - '0'), kExponentCeiling);
           break;
       }
       if (part != Part::Exponent && (field.digit_count > 0 || c != '0')) {

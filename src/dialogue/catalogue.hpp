@@ -47,6 +47,7 @@ inline constexpr std::string_view kPlaceholder = "%.3f";
 
 // Indexed by MessageId. Double-byte characters are spelled as escapes, one
 // pair per character; the comment above each entry is its text in UTF-8.
+// clang-format off
 inline constexpr std::array<Message, kMessageCount> kCatalogue = {{
     // (empty)
     {"", WriteMode::Line},
@@ -91,6 +92,7 @@ inline constexpr std::array<Message, kMessageCount> kCatalogue = {{
     // 　　　　を入力しなされ：
     {"\x81\x40\x81\x40\x81\x40\x81\x40\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC8\x82\xB3\x82\xEA\x81\x46", WriteMode::Inline},
 }};
+// clang-format on
 
 constexpr const Message& CatalogueEntry(MessageId id) {
   return kCatalogue[static_cast<std::size_t>(id)];

@@ -102,8 +102,7 @@ void ExpandInteger(std::uint64_t significand, int exponent,
   std::array<std::uint32_t, 34> limbs{};
   std::size_t count = static_cast<std::size_t>(exponent / 32);
   const int shift = exponent % 32;
-  const Uint128 shifted = static_cast<Uint128>(significand)
-                                    << shift;
+  const Uint128 shifted = static_cast<Uint128>(significand) << shift;
   limbs[count] = static_cast<std::uint32_t>(shifted);
   limbs[count + 1] = static_cast<std::uint32_t>(shifted >> 32);
   limbs[count + 2] = static_cast<std::uint32_t>(shifted >> 64);
@@ -173,9 +172,9 @@ std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
 
   std::uint64_t kept = 0;
   for (std::size_t i = 0; i < kKept; ++i) {
-    kept = kept * 10 +
-           (i < expansion.size ? static_cast<unsigned>(expansion.digits[i] - '0')
-                               : 0);
+    kept = kept * 10 + (i < expansion.size
+                            ? static_cast<unsigned>(expansion.digits[i] - '0')
+                            : 0);
   }
   std::size_t integer_digits = expansion.integer_digits;
   if (kKept < expansion.size && expansion.digits[kKept] >= '5') {

@@ -15,9 +15,8 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   auto& h = test::Host();
   ++h.input_reads;
   h.output_size_at_read.push_back(h.output.size());
-  const std::size_t n =
-      std::min({capacity, h.options.read_limit,
-                h.input.size() - h.input_position});
+  const std::size_t n = std::min(
+      {capacity, h.options.read_limit, h.input.size() - h.input_position});
   std::memcpy(buffer, h.input.data() + h.input_position, n);
   h.input_position += n;
   return n;

@@ -55,9 +55,8 @@ inline std::string CalculatingCycle(MessageId announcement, MessageId format,
 
 // A whole cycle after a choice outside 1 to 4.
 inline std::string RejectedCycle() {
-  return Menu() + Text(MessageId::BlankLine) +
-         Text(MessageId::ChoiceRejected) + Text(MessageId::BlankLine) +
-         Text(MessageId::BlankLine) + Closing();
+  return Menu() + Text(MessageId::BlankLine) + Text(MessageId::ChoiceRejected) +
+         Text(MessageId::BlankLine) + Text(MessageId::BlankLine) + Closing();
 }
 
 inline std::string FaultMessage(std::string_view name) {
