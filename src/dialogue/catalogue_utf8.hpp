@@ -87,11 +87,14 @@ constexpr bool IsPlainByte(unsigned char b) {
   return b < 0x80 && b != 0x5C && b != 0x7E;
 }
 
-constexpr const DoubleByte* Find(unsigned short code) {
+// The code point of a double-byte character, or 0 when the table lacks it.
+// (A value, not a pointer into the table: GCC cannot compare such pointers
+// in a constant expression when the undefined-behaviour sanitizer is on.)
+constexpr char32_t CodePointOf(unsigned short code) {
   for (const DoubleByte& entry : kDoubleBytes) {
-    if (entry.code == code) return &entry;
+    if (entry.code == code) return entry.code_point;
   }
-  return nullptr;
+  return U'\0';
 }
 
 // Every table character is three bytes in UTF-8.
@@ -128,9 +131,9 @@ constexpr bool ForEachCharacter(std::string_view text, Each each) {
       each(static_cast<char32_t>(code));
       return;
     }
-    const DoubleByte* entry = Find(code);
-    known = known && entry != nullptr;
-    each(entry != nullptr ? entry->code_point : U'\0');
+    const char32_t code_point = CodePointOf(code);
+    known = known && code_point != U'\0';
+    each(code_point);
   });
   return whole && known;
 }

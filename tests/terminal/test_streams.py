@@ -27,8 +27,9 @@ from support import (calculating_cycle, fault_message, menu,  # noqa: E402
                      rejected_cycle, up_to_x)
 
 # Address-space cap for the big inputs, in KiB (ulimit -v). The program is
-# static and needs about a megabyte; the inputs are 1 MB to 200 MB.
-MEMORY_CAP_KIB = 16384
+# static and needs about a megabyte; the inputs are 1 MB to 200 MB. A
+# sanitized build reserves terabytes of shadow memory and runs "unlimited".
+MEMORY_CAP_KIB = os.environ.get("SHISOKU_MEMORY_CAP_KIB", "16384")
 BLOCK = 16 * 1024  # standard output is held in blocks of this size
 TIMEOUT_SECONDS = 60
 
