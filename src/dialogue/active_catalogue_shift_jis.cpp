@@ -7,6 +7,7 @@ const Message& ActiveMessage(MessageId id) { return CatalogueEntry(id); }
 
 static constexpr auto kWritten = MakeWrittenForms<kCatalogue>();
 
-std::string_view ActiveWrittenForm(MessageId id) { return kWritten[id]; }
+constinit const std::array<std::string_view, kMessageCount>
+    kActiveWrittenForms = kWritten.Views();
 
 }  // namespace shisoku

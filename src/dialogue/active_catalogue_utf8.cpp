@@ -27,6 +27,7 @@ const Message& ActiveMessage(MessageId id) { return Utf8CatalogueEntry(id); }
 
 static constexpr auto kWritten = MakeWrittenForms<kCatalogueUtf8>();
 
-std::string_view ActiveWrittenForm(MessageId id) { return kWritten[id]; }
+constinit const std::array<std::string_view, kMessageCount>
+    kActiveWrittenForms = kWritten.Views();
 
 }  // namespace shisoku

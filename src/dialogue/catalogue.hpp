@@ -98,17 +98,29 @@ constexpr const Message& CatalogueEntry(MessageId id) {
   return kCatalogue[static_cast<std::size_t>(id)];
 }
 
+// Every written form can be read kWrittenFormPadding bytes from its start,
+// whatever its length, so that a short one is copied in one fixed-size move.
+inline constexpr std::size_t kWrittenFormPadding = 64;
+
 // What writing each entry puts out: its text, and a line feed after a Line
 // entry. Laid out once, while compiling, so that writing a message is a
 // single copy.
 template <std::size_t kBytes>
 struct WrittenForms {
-  std::array<char, kBytes> bytes{};
+  std::array<char, kBytes + kWrittenFormPadding> bytes{};
   std::array<std::size_t, kMessageCount + 1> starts{};
 
   constexpr std::string_view operator[](MessageId id) const {
     const auto i = static_cast<std::size_t>(id);
     return {bytes.data() + starts[i], starts[i + 1] - starts[i]};
+  }
+
+  constexpr std::array<std::string_view, kMessageCount> Views() const {
+    std::array<std::string_view, kMessageCount> views;
+    for (std::size_t i = 0; i < kMessageCount; ++i) {
+      views[i] = (*this)[static_cast<MessageId>(i)];
+    }
+    return views;
   }
 };
 
@@ -139,7 +151,8 @@ constexpr WrittenForms<WrittenSize(kTexts)> MakeWrittenForms() {
 // shisoku-utf8. Each program links exactly one of active_catalogue_*.cpp.
 const Message& ActiveMessage(MessageId id);
 
-// The bytes WriteMessage puts out for `id`, from the same texts.
-std::string_view ActiveWrittenForm(MessageId id);
+// The bytes WriteMessage puts out for each id, from the same texts; each
+// may be read kWrittenFormPadding bytes from its start.
+extern const std::array<std::string_view, kMessageCount> kActiveWrittenForms;
 
 }  // namespace shisoku

@@ -1,109 +1,57 @@
 #include "dialogue/console_output.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <cstring>
 
+#include "dialogue/output_sink.hpp"
 #include "platform/host.hpp"
 
 namespace shisoku {
-namespace {
 
-// The one output sink. Every text is collected here, line feeds translated
-// to the host's line break, and handed over either at the end of each text
-// (a character device) or when the block is full.
-class OutputSink {
- public:
-  void Start() {
-    size_ = 0;
-    hold_ = !host::StandardOutputIsCharacterDevice();
-    crlf_ = host::LineBreakIsCrLf();
-  }
+OutputSink standard_output;
 
-  void Append(std::string_view bytes) {
-    // The usual case, kept short enough to inline: no translation, and room
-    // in the block.
-    if (!crlf_ && bytes.size() <= block_.size() - size_) {
-      std::memcpy(block_.data() + size_, bytes.data(), bytes.size());
-      size_ += bytes.size();
-      return;
+void OutputSink::HandOver() {
+  if (size_ > 0) host::WriteStandardOutput(block_.data(), size_);
+  size_ = 0;
+}
+
+void OutputSink::WriteTranslated(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // Copy up to the next line feed, or everything on a host that writes
+    // a line feed as it is.
+    std::size_t run = crlf_ ? bytes.find('\n') : bytes.npos;
+    if (run == 0) {
+      Put('\r');
+      Put('\n');
+      bytes.remove_prefix(1);
+      continue;
     }
-    AppendTranslated(bytes);
+    run = std::min(run, bytes.size());
+    Copy(bytes.substr(0, run));
+    bytes.remove_prefix(run);
   }
+  // On a character device each text goes out now, in one write.
+  if (!hold_) HandOver();
+}
 
-  void AppendLineFeed() {
-    if (crlf_) Put('\r');
-    Put('\n');
-  }
+void OutputSink::Put(char c) {
+  if (size_ == block_.size()) HandOver();
+  block_[size_++] = c;
+}
 
-  // Ends one text: on a character device it goes out now, in one write.
-  void EndText() {
-    if (!hold_) HandOver();
-  }
-
-  void HandOver() {
-    if (size_ > 0) host::WriteStandardOutput(block_.data(), size_);
-    size_ = 0;  // delivered or lost: a failed write is not retried
-  }
-
- private:
-  void AppendTranslated(std::string_view bytes) {
-    while (!bytes.empty()) {
-      // Copy up to the next line feed, or everything on a host that writes
-      // a line feed as it is.
-      std::size_t run = crlf_ ? bytes.find('\n') : bytes.npos;
-      if (run == 0) {
-        AppendLineFeed();
-        bytes.remove_prefix(1);
-        continue;
-      }
-      run = std::min(run, bytes.size());
-      Copy(bytes.substr(0, run));
-      bytes.remove_prefix(run);
-    }
-  }
-
-  void Put(char c) {
+void OutputSink::Copy(std::string_view bytes) {
+  while (!bytes.empty()) {
     if (size_ == block_.size()) HandOver();
-    block_[size_++] = c;
+    const std::size_t n = std::min(bytes.size(), block_.size() - size_);
+    std::memcpy(block_.data() + size_, bytes.data(), n);
+    size_ += n;
+    bytes.remove_prefix(n);
   }
-
-  void Copy(std::string_view bytes) {
-    while (!bytes.empty()) {
-      if (size_ == block_.size()) HandOver();
-      const std::size_t n = std::min(bytes.size(), block_.size() - size_);
-      std::memcpy(block_.data() + size_, bytes.data(), n);
-      size_ += n;
-      bytes.remove_prefix(n);
-    }
-  }
-
-  // Large enough that a batch run makes few writes, small enough to keep
-  // the resident size tiny.
-  std::array<char, 16 * 1024> block_;
-  std::size_t size_ = 0;
-  bool hold_ = true;
-  bool crlf_ = false;
-};
-
-OutputSink sink;
-
-}  // namespace
+}
 
 void StartConsoleOutput() {
-  sink.Start();
+  standard_output.Start(!host::StandardOutputIsCharacterDevice(),
+                        host::LineBreakIsCrLf());
   host::CatchInterrupt();
-}
-
-void WriteMessage(MessageId id) {
-  sink.Append(ActiveWrittenForm(id));
-  sink.EndText();
-}
-
-void WriteOutput(std::string_view bytes) {
-  sink.Append(bytes);
-  sink.EndText();
 }
 
 void WriteError(std::string_view bytes) {
@@ -111,7 +59,7 @@ void WriteError(std::string_view bytes) {
 }
 
 void EndNormally(int status) {
-  sink.HandOver();
+  standard_output.HandOver();
   host::ExitProcess(status);
 }
 

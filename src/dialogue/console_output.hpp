@@ -6,9 +6,11 @@
 // A failed write is never reported and changes nothing else.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "dialogue/catalogue.hpp"
+#include "dialogue/output_sink.hpp"
 
 namespace shisoku {
 
@@ -17,10 +19,15 @@ namespace shisoku {
 void StartConsoleOutput();
 
 // The entry's text, and one line break after a Line entry.
-void WriteMessage(MessageId id);
+inline void WriteMessage(MessageId id) {
+  standard_output.WritePadded<kWrittenFormPadding>(
+      kActiveWrittenForms[static_cast<std::size_t>(id)]);
+}
 
 // Any byte string for standard output (the rendered result line).
-void WriteOutput(std::string_view bytes);
+inline void WriteOutput(std::string_view bytes) {
+  standard_output.Write(bytes);
+}
 
 // One message to standard error, at once, in one piece, untranslated.
 void WriteError(std::string_view bytes);

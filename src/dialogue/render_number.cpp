@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace shisoku {
 namespace {
@@ -33,6 +34,41 @@ char* WriteDigitsBackwards(std::uint64_t n, char* end) {
     *--end = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
+  return end;
+}
+
+// "00", "01", ... "99": two digits per division.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void PutPairBackwards(unsigned pair, char*& end) {
+  end -= 2;
+  std::memcpy(end, kDigitPairs.data() + 2 * pair, 2);
+}
+
+// Writes n thousandths as "integer.ddd", ending just before `end`; returns
+// where the text begins.
+char* WriteThousandthsBackwards(std::uint64_t n, char* end) {
+  const auto decimals = static_cast<unsigned>(n % 1000);
+  n /= 1000;
+  PutPairBackwards(decimals % 100, end);
+  *--end = static_cast<char>('0' + decimals / 100);
+  *--end = '.';
+  while (n >= 100) {
+    PutPairBackwards(static_cast<unsigned>(n % 100), end);
+    n /= 100;
+  }
+  if (n >= 10) {
+    PutPairBackwards(static_cast<unsigned>(n), end);
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
   return end;
 }
 
@@ -73,17 +109,16 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
       if (remainder >= half) ++thousandths;  // halfway goes away from zero
     }
   }
-  TextBuilder text(out);
-  if (v.negative && thousandths != 0) text.Put('-');
-  std::array<char, 24> digits;
-  char* const end = digits.data() + digits.size();
-  text.Put(WriteDigitsBackwards(thousandths / 1000, end), end);
-  text.Put('.');
-  const auto fraction = static_cast<unsigned>(thousandths % 1000);
-  text.Put(static_cast<char>('0' + fraction / 100));
-  text.Put(static_cast<char>('0' + fraction / 10 % 10));
-  text.Put(static_cast<char>('0' + fraction % 10));
-  return text.size();
+  // Written backwards into a scratch buffer, then moved out in one fixed
+  // copy: at most 19 characters, and `out` has room for far more.
+  constexpr std::size_t kMove = 24;
+  std::array<char, 2 * kMove> scratch;
+  char* const end = scratch.data() + kMove;
+  char* const begin = WriteThousandthsBackwards(thousandths, end);
+  const bool minus = v.negative && thousandths != 0;
+  out[0] = '-';
+  std::memcpy(out + minus, begin, kMove);
+  return static_cast<std::size_t>(end - begin) + minus;
 }
 
 // The exact decimal expansion of a magnitude of at least 10^12: its digits

@@ -1,0 +1,71 @@
+// The one sink through which every text reaches standard output.
+//
+// Texts are collected in a block, each line feed as the host's line break,
+// and handed over either at the end of each text (a character device) or
+// when the block is full and at the normal end (a file or a pipe). Writing
+// is on the path of every message, so its common case is inline.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace shisoku {
+
+class OutputSink {
+ public:
+  // Decides, once, whether output is held and how a line feed goes out.
+  void Start(bool hold, bool crlf) {
+    size_ = 0;
+    hold_ = hold;
+    crlf_ = crlf;
+    copy_as_is_ = hold && !crlf;
+  }
+
+  // One whole text.
+  void Write(std::string_view bytes) {
+    // Held output with plain line feeds: copy, unless the block is full.
+    if (copy_as_is_ && bytes.size() <= block_.size() - size_) [[likely]] {
+      std::memcpy(block_.data() + size_, bytes.data(), bytes.size());
+      size_ += bytes.size();
+      return;
+    }
+    WriteTranslated(bytes);
+  }
+
+  // One whole text whose bytes may be read `readable` bytes from the start,
+  // past its end: a short one is then copied in one fixed-size move.
+  template <std::size_t readable>
+  void WritePadded(std::string_view bytes) {
+    if (copy_as_is_ && bytes.size() <= readable &&
+        readable <= block_.size() - size_) [[likely]] {
+      std::memcpy(block_.data() + size_, bytes.data(), readable);
+      size_ += bytes.size();
+      return;
+    }
+    Write(bytes);
+  }
+
+  // Hands over everything held. A failed write is neither reported nor
+  // retried: the text is lost, and nothing else changes.
+  void HandOver();
+
+ private:
+  void WriteTranslated(std::string_view bytes);
+  void Put(char c);
+  void Copy(std::string_view bytes);
+
+  // Large enough that a batch run makes few writes, small enough to keep
+  // the resident size tiny.
+  std::array<char, 16 * 1024> block_;
+  std::size_t size_ = 0;
+  bool hold_ = true;
+  bool crlf_ = false;
+  bool copy_as_is_ = true;
+};
+
+// Standard output.
+extern OutputSink standard_output;
+
+}  // namespace shisoku
