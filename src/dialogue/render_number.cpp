@@ -181,13 +181,23 @@ void ExpandWithFraction(std::uint64_t significand, int shift,
                         DecimalExpansion& out) {
   Uint128 scaled = significand;
   for (int i = 0; i < shift; ++i) scaled *= 5;
+  // Below 2^53 x 5^13 < 10^26: one 128-bit division splits it into a high
+  // part and 19 low digits, each then done in 64-bit arithmetic.
+  constexpr std::uint64_t kTenToNineteen = 10'000'000'000'000'000'000u;
+  const auto high = static_cast<std::uint64_t>(scaled / kTenToNineteen);
+  auto low = static_cast<std::uint64_t>(scaled % kTenToNineteen);
   std::array<char, 40> buffer;
   char* end = buffer.data() + buffer.size();
   char* p = end;
-  do {
-    *--p = static_cast<char>('0' + static_cast<unsigned>(scaled % 10));
-    scaled /= 10;
-  } while (scaled != 0);
+  if (high == 0) {
+    p = WriteDigitsBackwards(low, end);
+  } else {
+    for (int i = 0; i < 19; ++i) {
+      *--p = static_cast<char>('0' + low % 10);
+      low /= 10;
+    }
+    p = WriteDigitsBackwards(high, p);
+  }
   out.size = 0;
   while (p != end) out.digits[out.size++] = *p++;
   out.integer_digits = out.size - static_cast<std::size_t>(shift);
