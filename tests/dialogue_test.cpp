@@ -253,6 +253,9 @@ TEST(Faults, EndTheDialogueAtTheFaultingStep) {
       {"1 1e40000\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
       {"1 1e99999999999999999999\n", Menu() + UpToX(M::AnnounceAdd),
        "Overflow"},
+      // Beyond the double-extended range, and just inside it.
+      {"1 1e4933\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
+      {"1 1.1e4932\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
       {"1 2 1.8e308 1\n", before_y, "Overflow"},
       {"4 1 0 1\n", after_operands(M::AnnounceDivide), "Zero Divide"},
       {"4 0 0 1\n", after_operands(M::AnnounceDivide), "Invalid"},

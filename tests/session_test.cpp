@@ -154,6 +154,7 @@ TEST(Sessions, FaultsEndWithStatusOneAndTheMessage) {
       {"1 1e309 2 1\n", "Overflow"},
       {"1 2 1.8e308 1\n", "Overflow"},
       {"1 1e65536\n", "Overflow"},
+      {"1 1e4933\n", "Overflow"},  // infinite from the C library's conversion
   };
   for (const auto& c : cases) {
     // On /dev/null (a character device) nothing is held; the message is

@@ -44,15 +44,20 @@ long double ExactPowerPath(std::string_view digits, std::int64_t scale) {
 
 // Everything else: the C library's conversion, which rounds the exact decimal
 // value correctly to the 64-bit significand.
+// Infinity, with the overflow raised by an x87 operation of our own rather
+// than trusted to a C library (some raise nothing, or raise it elsewhere).
+long double Overflow() {
+  long double huge = LDBL_MAX;
+  PinValue(huge);
+  huge *= 2;
+  PinValue(huge);
+  return huge;
+}
+
 long double GeneralPath(std::string_view digits, std::int64_t scale) {
   const std::int64_t leading_exponent =
       scale + static_cast<std::int64_t>(digits.size()) - 1;
-  if (leading_exponent > kBeyondLargest) {
-    long double huge = LDBL_MAX;
-    PinValue(huge);
-    huge *= 2;  // raises overflow, gives infinity
-    return huge;
-  }
+  if (leading_exponent > kBeyondLargest) return Overflow();
   if (leading_exponent < kBelowSmallest) return 0.0L;
 
   // 255 digits, "e", a sign, at most five exponent digits and a NUL.
@@ -62,10 +67,7 @@ long double GeneralPath(std::string_view digits, std::int64_t scale) {
   std::to_chars(text.data() + size, text.data() + text.size() - 1, scale);
   long double value = std::strtold(text.data(), nullptr);
   PinValue(value);
-  // Be explicit about an overflow rather than trust every C library to
-  // raise the flag from inside its conversion.
-  if (std::isinf(value)) std::feraiseexcept(FE_OVERFLOW);
-  return value;
+  return std::isinf(value) ? Overflow() : value;
 }
 
 }  // namespace

@@ -26,9 +26,16 @@ enum class FloatCondition { Invalid, ZeroDivide, Overflow, Underflow, Inexact };
 // then clears all flags. Called once at start-up, before any text.
 void StartFloatingPoint();
 
-// The exception flags of both x86 units, x87 and SSE, as <cfenv> bits.
-// Read and cleared directly: the C library clears by storing and reloading
-// the whole x87 environment, which costs more than the rest of a cycle.
+// The exception flags, as <cfenv> bits, read and cleared directly: the C
+// library clears by storing and reloading the whole x87 environment, which
+// costs more than the rest of a cycle.
+//
+// Every guarded step is x87 arithmetic: long double operations, and the
+// conversions between double and long double, are x87 instructions on x86,
+// and the conversion of long fields raises its overflow with one too. So the
+// x87 status word holds all a step can raise, and the SSE flags need not be
+// read: each read of either costs as much as a dozen additions, and a cycle
+// makes ten of them.
 #if defined(__x86_64__) || defined(__i386__)
 static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 &&
                   FE_OVERFLOW == 0x08 && FE_UNDERFLOW == 0x10 &&
@@ -36,11 +43,10 @@ static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 &&
               "<cfenv> flags are expected at their x86 bit positions");
 inline int RaisedFloatFlags() {
   unsigned short x87 = 0;
-  unsigned int sse = 0;
   asm volatile("fnstsw %0" : "=am"(x87) : : "memory");
-  asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
-  return (x87 | sse) & FE_ALL_EXCEPT;
+  return x87 & FE_ALL_EXCEPT;
 }
+// Clears the flags of both units.
 inline void ClearFloatFlags() {
   unsigned int sse = 0;
   asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
