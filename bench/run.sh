@@ -69,7 +69,7 @@ throughput_cat=$(./timer "$SAMPLES" 1 session.in out.a "$PROGRAM" -- \
 # 16 KiB blocks copies through user space in the program's own write size,
 # which shows what the writes alone cost.
 throughput_dd=$(./timer "$SAMPLES" 1 session.in out.a "$PROGRAM" -- \
-  session.ref out.b "$DD" bs=16K status=none)
+  session.ref out.b "$DD" bs=64K status=none)
 throughput_mawk=$(./timer "$SAMPLES" 1 session.in out.a "$PROGRAM" -- \
   awk.data out.b "$MAWK" -f calc.awk)
 startup=$(./timer "$STARTUP_SAMPLES" "$STARTUP_BATCH" one.in out.a "$PROGRAM" -- \
@@ -103,7 +103,7 @@ printf '%-34s %12s %12s %9s %s\n' figure shisoku reference ratio target
 printf '%-34s %11.4fs %11.4fs %8.2fx %s\n' "throughput vs cat (file copy)" \
   "$(field "$throughput_cat" 1)" "$(field "$throughput_cat" 2)" \
   "$(field "$throughput_cat" 3)" "<= 1.5x of cat"
-printf '%-34s %11.4fs %11.4fs %8.2fx %s\n' "throughput vs dd bs=16K (copy)" \
+printf '%-34s %11.4fs %11.4fs %8.2fx %s\n' "throughput vs dd bs=64K (copy)" \
   "$(field "$throughput_dd" 1)" "$(field "$throughput_dd" 2)" \
   "$(field "$throughput_dd" 3)" "(for scale)"
 printf '%-34s %11.4fs %11.4fs %8.2fx %s\n' "throughput vs mawk (mawk/shisoku)" \

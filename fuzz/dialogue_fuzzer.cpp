@@ -21,7 +21,7 @@ namespace {
 
 // The block the output is collected in: a held run hands over only full
 // blocks until it ends normally.
-constexpr std::size_t kOutputBlock = 16 * 1024;
+constexpr std::size_t kOutputBlock = 64 * 1024;
 
 constexpr std::array<std::size_t, 8> kReadLimits = {
     static_cast<std::size_t>(-1), 1, 2, 3, 5, 64, 16383, 16385};

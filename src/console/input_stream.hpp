@@ -3,10 +3,13 @@
 // Standard input is taken in blocks, a new block only when the previous one
 // is used up. Carriage returns are removed wherever they stand, the byte
 // 0x1A (Ctrl-Z) ends the input, and the end, once met, is final. One byte
-// of put-back lets a read return the character that ended its number.
+// of put-back lets a read return the character that ended its number: that
+// byte is always the one just taken from the block, so putting it back is
+// stepping back over it.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,11 +21,6 @@ class InputStream {
 
   // The next byte (0..255), or kEnd.
   int Take() {
-    if (put_back_ != kNone) [[unlikely]] {
-      const int c = put_back_;
-      put_back_ = kNone;
-      return c;
-    }
     while (true) {
       if (next_ == filled_ && !Refill()) [[unlikely]]
         return kEnd;
@@ -39,20 +37,19 @@ class InputStream {
     }
   }
 
-  // Returns `c`, the byte last taken, to the head of the input. Putting
-  // back kEnd does nothing: the end stays the end.
+  // Returns `c`, which must be the byte the last Take returned, to the head
+  // of the input. Putting back kEnd does nothing: the end stays the end.
   void PutBack(int c) {
-    if (c != kEnd) put_back_ = c;
+    if (c == kEnd) return;
+    assert(next_ > 0 && static_cast<unsigned char>(block_[next_ - 1]) == c);
+    --next_;
   }
 
-  // Bytes of standard input consumed so far, the put-back one not counted.
-  // Lets the dialogue notice a cycle that took no input at all.
-  std::uint64_t Consumed() const {
-    return earlier_blocks_ + next_ - (put_back_ != kNone);
-  }
+  // Bytes of standard input consumed so far. Lets the dialogue notice a
+  // cycle that took no input at all.
+  std::uint64_t Consumed() const { return earlier_blocks_ + next_; }
 
  private:
-  static constexpr int kNone = -2;
   // Big enough that a piped session needs few reads, small enough to keep
   // the resident size tiny.
   static constexpr std::size_t kBlockSize = 16 * 1024;
@@ -63,7 +60,6 @@ class InputStream {
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   std::uint64_t earlier_blocks_ = 0;  // bytes of the blocks before this one
-  int put_back_ = kNone;
   bool ended_ = false;
 };
 

@@ -58,7 +58,7 @@ class OutputSink {
 
   // Large enough that a batch run makes few writes, small enough to keep
   // the resident size tiny.
-  std::array<char, 16 * 1024> block_;
+  std::array<char, 64 * 1024> block_;
   std::size_t size_ = 0;
   bool hold_ = true;
   bool crlf_ = false;

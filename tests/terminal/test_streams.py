@@ -30,7 +30,7 @@ from support import (calculating_cycle, fault_message, menu,  # noqa: E402
 # static and needs about a megabyte; the inputs are 1 MB to 200 MB. A
 # sanitized build reserves terabytes of shadow memory and runs "unlimited".
 MEMORY_CAP_KIB = os.environ.get("SHISOKU_MEMORY_CAP_KIB", "16384")
-BLOCK = 16 * 1024  # standard output is held in blocks of this size
+BLOCK = 64 * 1024  # standard output is held in blocks of this size
 TIMEOUT_SECONDS = 60
 
 ADD_CYCLE = calculating_cycle("AnnounceAdd", "ResultAdd", "1.000", "1.000", "2.000")
@@ -74,7 +74,7 @@ class Shell(unittest.TestCase):
 class OutputToFile(Shell):
     def test_normal_end_writes_every_byte(self):
         # Several blocks' worth, so that block boundaries are crossed.
-        text_in, transcript = many_cycles(200)
+        text_in, transcript = many_cycles(700)
         text_in += b"4 1 8 1\n"
         transcript += calculating_cycle("AnnounceDivide", "ResultDivide",
                                         "1.000", "8.000", "0.125")
@@ -93,7 +93,7 @@ class OutputToFile(Shell):
         self.assertEqual(self.slurp("out"), b"")
 
     def test_fault_after_many_blocks_keeps_only_whole_blocks(self):
-        text_in, transcript = many_cycles(150)
+        text_in, transcript = many_cycles(450)
         self.file("in", text_in + b"4 1 0 1\n")
         run = self.sh('exec "$P" < in > out 2> err')
         self.assertExit(run.returncode, 1)
