@@ -14,7 +14,7 @@ namespace {
 // consoles also refuse very large writes.
 constexpr std::size_t kMaxTransfer = 32 * 1024;
 
-volatile LONG interrupt_caught = 0;
+volatile LONG interrupt_handler_installed = 0;
 
 // TerminateProcess on ourselves stops every thread where it stands, so
 // nothing more is written and no exit-time code runs; ExitProcess would run
@@ -58,7 +58,7 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   // handler may not have run yet: end here, so that the empty read is never
   // taken for the end of the input and answered with output. (Wine keeps the
   // read waiting instead and ends a pipe with an empty read, not an error.)
-  if (got == 0 && interrupt_caught &&
+  if (got == 0 && interrupt_handler_installed &&
       ::GetLastError() == ERROR_OPERATION_ABORTED && IsConsole(input)) {
     EndAtOnce(1);
   }
@@ -95,7 +95,7 @@ bool LineBreakIsCrLf() { return true; }
 
 void CatchInterrupt() {
   if (::SetConsoleCtrlHandler(OnConsoleControl, TRUE)) {
-    interrupt_caught = 1;
+    interrupt_handler_installed = 1;
   }
   // A write to a pipe whose reader has gone already fails with
   // ERROR_NO_DATA; there is no signal to turn off.
