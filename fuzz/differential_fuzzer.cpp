@@ -98,24 +98,9 @@ void CheckDecimal(std::uint64_t digits, int scale, bool negative) {
 void CheckNearBoundary(double d, unsigned choice, unsigned tweak,
                        bool negative) {
   if (!std::isfinite(d) || d == 0) return;
-  int e = 0;
-  const double fraction = std::frexp(d, &e);
-  const auto q = static_cast<std::uint64_t>(std::ldexp(fraction, 53)) << 11;
-  const int exponent = e - 64;
-  // The double's last place, in units of q: more than 2^11 for subnormals.
-  const int drop = std::max(11, -1010 - e);
-  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-  struct Candidate {
-    std::uint64_t significand;
-    bool plus_half;
-  };
-  const std::array<Candidate, 6> candidates = {{{q, false},
-                                                {q - 1, true},
-                                                {q, true},
-                                                {q + half - 1, true},
-                                                {q + half, false},
-                                                {q + half, true}}};
-  const Candidate& c = candidates[choice % candidates.size()];
+  const reference::RoundingPoints near = reference::RoundingPointsNear(d);
+  const reference::BinaryPoint& c = near.points[choice % near.points.size()];
+  const int exponent = near.exponent;
   const int count = 15 + static_cast<int>(tweak % 5);
   const int delta = static_cast<int>(tweak / 5 % 5) - 2;
   const reference::Decimal below =

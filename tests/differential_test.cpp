@@ -112,26 +112,14 @@ class DifferentialTest : public ::testing::Test {
     }
   }
 
-  // The 64-bit values around a positive double d that decide its
-  // rounding: d itself, the middle between d and the next double (where a
-  // tie to even after the first rounding is the double rounding's trap),
-  // and the 64-bit middles next to both.
+  // Decimals close to the values that decide the roundings near d.
   void CheckDecimalsNearDouble(double d, int min_scale, int max_scale) {
     if (!std::isfinite(d) || d <= 0) return;
-    int e = 0;
-    const double fraction = std::frexp(d, &e);
-    // d = q x 2^(e - 64) with q a 64-bit significand; the double's last
-    // place is 2^drop units of q, more than 2^11 for a subnormal.
-    const auto q = static_cast<std::uint64_t>(std::ldexp(fraction, 53)) << 11;
-    const int exponent = e - 64;
-    const int drop = std::max(11, -1010 - e);
-    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-    CheckDecimalsAround(q, false, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q - 1, true, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q, true, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q + half - 1, true, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q + half, false, exponent, min_scale, max_scale);
-    CheckDecimalsAround(q + half, true, exponent, min_scale, max_scale);
+    const reference::RoundingPoints near = reference::RoundingPointsNear(d);
+    for (const reference::BinaryPoint& p : near.points) {
+      CheckDecimalsAround(p.significand, p.plus_half, near.exponent, min_scale,
+                          max_scale);
+    }
   }
 
   std::mt19937_64 rng_{20240611};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -436,6 +437,23 @@ Decimal DecimalAtOrBelow(std::uint64_t significand, bool plus_half,
     DivPowerOfTen(digits, scale);
   }
   return {digits.Low64(), scale};
+}
+
+RoundingPoints RoundingPointsNear(double d) {
+  int e = 0;
+  const double fraction = std::frexp(d, &e);
+  const auto q = static_cast<std::uint64_t>(std::ldexp(fraction, 53)) << 11;
+  // The double's last place is 2^drop units of q: more than 2^11 for a
+  // subnormal.
+  const int drop = std::max(11, -1010 - e);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  return {{{{q, false},
+            {q - 1, true},
+            {q, true},
+            {q + half - 1, true},
+            {q + half, false},
+            {q + half, true}}},
+          e - 64};
 }
 
 }  // namespace shisoku::reference

@@ -6,6 +6,7 @@
 // building one from bits. It shares no code with the program itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,5 +41,21 @@ struct Decimal {
 // to rounding boundaries. `significand` must not be zero.
 Decimal DecimalAtOrBelow(std::uint64_t significand, bool plus_half,
                          int exponent, int significant_digits);
+
+// A binary value (significand + (plus_half ? 1/2 : 0)) x 2^exponent.
+struct BinaryPoint {
+  std::uint64_t significand;
+  bool plus_half;
+};
+
+// The values that decide the two roundings near a positive finite double
+// d = q x 2^exponent (q a 64-bit significand): d itself, the middle between
+// d and the next double (where a tie left by the first rounding is the
+// second rounding's trap), and the 64-bit middles next to both.
+struct RoundingPoints {
+  std::array<BinaryPoint, 6> points;
+  int exponent;
+};
+RoundingPoints RoundingPointsNear(double d);
 
 }  // namespace shisoku::reference
