@@ -5,17 +5,12 @@
 // SHISOKU_PROGRAM names the program, SHISOKU_RUNNER the emulator, and
 // SHISOKU_LINE_BREAK=crlf expects each line feed as carriage return and
 // line feed on standard output.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/program_run.hpp"
 #include "support/transcript.hpp"
 
 namespace shisoku {
@@ -28,11 +23,7 @@ using test::Text;
 using test::UpToX;
 using M = MessageId;
 
-struct Session {
-  std::string output;
-  std::string error;
-  int status = -1;  // exit status, or -signal when killed by one
-};
+using Session = test::ProgramRun;
 
 const char* Setting(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
@@ -52,57 +43,13 @@ std::string Host(const std::string& text) {
   return translated;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-std::string TempPath(const char* tag) {
-  return testing::TempDir() + "shisoku_" + tag + "_" +
-         std::to_string(::getpid());
-}
-
 // Runs the program with `input` as standard input (a file) and standard
-// output on `output_path` (a file of ours when empty).
-Session RunSession(const std::string& input, std::string output_path = "") {
-  const std::string in_path = TempPath("in");
-  const std::string err_path = TempPath("err");
-  const bool own_output = output_path.empty();
-  if (own_output) output_path = TempPath("out");
-  std::ofstream(in_path, std::ios::binary) << input;
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open(in_path.c_str(), O_RDONLY);
-    const int out =
-        ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err =
-        ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    const char* program = Setting("SHISOKU_PROGRAM", SHISOKU_PROGRAM);
-    const char* runner = Setting("SHISOKU_RUNNER", nullptr);
-    if (runner != nullptr) {
-      ::execl(runner, runner, program, static_cast<char*>(nullptr));
-    } else {
-      ::execl(program, program, static_cast<char*>(nullptr));
-    }
-    ::_exit(127);
-  }
-  int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
-  Session s;
-  s.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                    : -WTERMSIG(wait_status);
-  if (own_output) s.output = Slurp(output_path);
-  s.error = Slurp(err_path);
-  std::remove(in_path.c_str());
-  std::remove(err_path.c_str());
-  if (own_output) std::remove(output_path.c_str());
-  return s;
+// output on `output_path` (captured when empty).
+Session RunSession(const std::string& input,
+                   const std::string& output_path = "") {
+  return test::RunProgramProcess({Setting("SHISOKU_PROGRAM", SHISOKU_PROGRAM),
+                                  Setting("SHISOKU_RUNNER", nullptr)},
+                                 input, output_path);
 }
 
 TEST(Sessions, OneAdditionByteForByte) {

@@ -1,23 +1,19 @@
 // The UTF-8 catalogue and shisoku-utf8 against the system's own converter:
 // the same texts as the Shift-JIS ones, character for character and column
 // for column.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cwchar>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialogue/catalogue_utf8.hpp"
+#include "support/program_run.hpp"
 
 namespace shisoku {
 namespace {
@@ -158,47 +154,11 @@ TEST(Utf8CatalogueWidths, EveryTextKeepsItsColumns) {
   }
 }
 
-struct ProgramRun {
-  std::string output;
-  std::string error;
-  int status = -1;  // exit status, or -signal when killed by one
-};
+using test::ProgramRun;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// `program` with standard input from a file holding `input` and standard
-// output and error to files.
+// `program` with standard input from a file holding `input`.
 ProgramRun RunProgram(const char* program, const std::string& input) {
-  const std::string base =
-      testing::TempDir() + "shisoku_utf8_" + std::to_string(::getpid());
-  const std::string in_path = base + "_in";
-  const std::string out_path = base + "_out";
-  const std::string err_path = base + "_err";
-  std::ofstream(in_path, std::ios::binary) << input;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(::open(in_path.c_str(), O_RDONLY), 0);
-    ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-    ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    ::execl(program, program, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
-  ProgramRun run;
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                      : -WTERMSIG(wait_status);
-  run.output = Slurp(out_path);
-  run.error = Slurp(err_path);
-  for (const std::string& path : {in_path, out_path, err_path}) {
-    std::remove(path.c_str());
-  }
-  return run;
+  return test::RunProgramProcess({program}, input);
 }
 
 TEST_F(Utf8Catalogue, SessionsAreTheShiftJisSessionsConverted) {
