@@ -1,0 +1,122 @@
+// The working precision on the x87 unit of an x86 processor.
+//
+// long double is the double-extended format there, and every step below is
+// one x87 instruction. The flags are read from the x87 status word alone:
+// each step is x87 arithmetic, so the SSE flags never hold anything a step
+// raised.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "console/working_precision/extended_bits.hpp"
+#include "console/working_precision/float_flags.hpp"
+
+#if !(defined(__x86_64__) || defined(__i386__))
+#error "the x87 working precision needs an x86 processor"
+#endif
+
+namespace shisoku::x87 {
+
+static_assert(std::numeric_limits<long double>::is_iec559 &&
+                  std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "long double must be the x87 double-extended format");
+static_assert(std::numeric_limits<double>::is_iec559 &&
+                  std::numeric_limits<double>::has_denorm ==
+                      std::denorm_present,
+              "X, Y and Z must be IEEE doubles with subnormal numbers");
+
+struct Extended {
+  long double value;
+};
+
+// The x87 status word keeps its exception flags in the bits FloatFlags
+// uses; bit 1 (a subnormal operand) is never reported and is masked off.
+inline FloatFlags RaisedFlags() {
+  std::uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=am"(status) : : "memory");
+  return status & kAllFlags;
+}
+
+// Clears the flags of the x87 unit and of SSE. Costs more than a step, so
+// it runs at start-up only (and before each step of the differential
+// test, which compares all five flags).
+inline void ClearFlags() {
+  unsigned int sse = 0;
+  asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
+  sse &= ~0x3Fu;  // the six SSE flags, the subnormal-operand one included
+  asm volatile("fnclex\n\tldmxcsr %0" : : "m"(sse) : "memory");
+}
+
+// 64-bit significand, round to nearest, every exception masked, all flags
+// clear. The Linux default, set anyway so that nothing inherited changes it.
+inline void StartWorkingPrecision() {
+  const std::uint16_t control = 0x037F;
+  asm volatile("fldcw %0" : : "m"(control) : "memory");
+  ClearFlags();
+}
+
+// Value barriers. GCC ignores FENV_ACCESS and moves arithmetic across the
+// flag read meant to follow it (seen at -O2 with a division after the
+// read, for x87 and SSE values and for the long double to double store).
+// An empty asm that takes the value in a register pins the computation
+// that produced it before that point; the memory clobber keeps the status
+// read from moving across it.
+inline void Pin(long double& value) {
+  asm volatile("" : "+t"(value) : : "memory");
+}
+inline void Pin(double& value) { asm volatile("" : "+x"(value) : : "memory"); }
+
+inline Flagged<Extended> Widen(double x) {
+  Pin(x);
+  long double wide = x;
+  Pin(wide);
+  return {{wide}, RaisedFlags()};
+}
+
+inline Flagged<double> Narrow(Extended x) {
+  Pin(x.value);
+  double narrow = static_cast<double>(x.value);
+  Pin(narrow);
+  return {narrow, RaisedFlags()};
+}
+
+#define SHISOKU_X87_STEP(name, op)                           \
+  inline Flagged<Extended> name(Extended x, Extended y) {    \
+    Pin(x.value);                                            \
+    Pin(y.value);                                            \
+    long double result = x.value op y.value;                 \
+    Pin(result);                                             \
+    return {{result}, RaisedFlags()};                        \
+  }
+SHISOKU_X87_STEP(Add, +)
+SHISOKU_X87_STEP(Subtract, -)
+SHISOKU_X87_STEP(Multiply, *)
+SHISOKU_X87_STEP(Divide, /)
+#undef SHISOKU_X87_STEP
+
+inline Extended Negate(Extended x) { return {-x.value}; }
+
+// The x87 memory format: the significand in bytes 0..7, sign and exponent
+// in bytes 8..9, little-endian like every x86.
+inline Extended FromBits(ExtendedBits bits) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &bits.significand, 8);
+  std::memcpy(bytes + 8, &bits.sign_exponent, 2);
+  Extended x;
+  std::memcpy(&x.value, bytes, sizeof(long double));
+  return x;
+}
+
+inline ExtendedBits ToBits(Extended x) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &x.value, sizeof(long double));
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, bytes, 8);
+  std::memcpy(&bits.sign_exponent, bytes + 8, 2);
+  return bits;
+}
+
+}  // namespace shisoku::x87
