@@ -45,6 +45,26 @@ class InputStream {
     --next_;
   }
 
+  // The bytes that have arrived and are not taken yet, where they stand in
+  // the block: a read may scan them in place, the stream's own rules aside
+  // (a carriage return or a Ctrl-Z among them must go through Take), and
+  // then go on from any of them.
+  const char* Ahead() const { return block_.data() + next_; }
+  const char* HeldEnd() const { return block_.data() + filled_; }
+
+  // Goes on from `p`, between Ahead() and HeldEnd(): the bytes before it
+  // count as taken, and it is the next one Take returns.
+  void GoOnFrom(const char* p) {
+    assert(p >= Ahead() && p <= HeldEnd());
+    next_ = static_cast<std::size_t>(p - block_.data());
+  }
+
+  // True for a byte that Take does not return as it is: a carriage return
+  // (dropped) or a Ctrl-Z (the end).
+  static constexpr bool IsSpecial(unsigned char c) {
+    return c == '\r' || c == 0x1A;
+  }
+
   // Bytes of standard input consumed so far. Lets the dialogue notice a
   // cycle that took no input at all.
   std::uint64_t Consumed() const { return earlier_blocks_ + next_; }

@@ -16,8 +16,11 @@ inline constexpr std::size_t kMaxFieldLength = 255;
 // A typed number field, taken apart as it is read: the sign, the
 // significant digits (leading zeros dropped) and the decimal scale.
 struct NumberField {
-  std::array<char, kMaxFieldLength> digit_chars;
+  // The significant digits: in place in the input block when they stand
+  // together there, otherwise gathered in digit_chars.
+  const char* digits = nullptr;
   std::size_t digit_count = 0;
+  std::array<char, kMaxFieldLength> digit_chars;
   std::int64_t fraction_digits = 0;
   std::int64_t exponent = 0;
   bool negative = false;
@@ -27,7 +30,15 @@ struct NumberField {
   DecimalNumber Number() const;
 };
 
-// Takes the field that begins with `c`, which the caller has just taken.
+// Scans the field that begins at `p`, in place in the input block, up to
+// `end`, where the bytes that have arrived end. Returns the first byte
+// after the field, or null when this cannot decide the field alone: it is
+// empty or 255 characters long, reaches `end`, or is followed by a byte the
+// stream handles itself (InputStream::IsSpecial). Only `field` changes.
+const char* ScanField(const char* p, const char* end, NumberField& field);
+
+// Takes the field that begins with `c`, which the caller has just taken,
+// byte by byte through the stream.
 // The first character that does not fit is put back, and so is the 256th.
 // Returns false when not even `c` fits; then only `c` was put back.
 bool TakeField(InputStream& input, int c, NumberField& field);
