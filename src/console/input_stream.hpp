@@ -52,6 +52,10 @@ class InputStream {
   const char* Ahead() const { return block_.data() + next_; }
   const char* HeldEnd() const { return block_.data() + filled_; }
 
+  // How far past HeldEnd() a scan may read, a word at a time, as long as it
+  // makes nothing of the bytes there.
+  static constexpr std::size_t kReadablePast = 32;
+
   // Goes on from `p`, between Ahead() and HeldEnd(): the bytes before it
   // count as taken, and it is the next one Take returns.
   void GoOnFrom(const char* p) {
@@ -76,7 +80,9 @@ class InputStream {
 
   bool Refill();
 
-  std::array<char, kBlockSize> block_;
+  // Initialised once, so that the bytes past the end of what has arrived
+  // are never indeterminate.
+  std::array<char, kBlockSize + kReadablePast> block_{};
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   std::uint64_t earlier_blocks_ = 0;  // bytes of the blocks before this one

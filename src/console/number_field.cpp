@@ -1,6 +1,8 @@
 #include "console/number_field.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "console/character_class.hpp"
 
@@ -28,9 +30,28 @@ DecimalNumber NumberField::Number() const {
 
 namespace {
 
+// How many of the eight bytes at `p` are digits before the first that is
+// not. Each byte x ^ '0' is 0..9 for a digit; adding 0x76 to its low seven
+// bits sets the top bit from 10 up, without a carry into the next byte.
+int LeadingDigits(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, 8);
+  const std::uint64_t x = word ^ 0x3030'3030'3030'3030;
+  const std::uint64_t other =
+      (((x & 0x7F7F'7F7F'7F7F'7F7F) + 0x7676'7676'7676'7676) | x) &
+      0x8080'8080'8080'8080;
+  return other != 0 ? std::countr_zero(other) / 8 : 8;
+}
+
+// Reads up to InputStream::kReadablePast bytes past `end`, and makes nothing
+// of them.
 const char* SkipDigits(const char* p, const char* end) {
-  while (p != end && IsDigit(static_cast<unsigned char>(*p))) ++p;
-  return p;
+  while (p < end) {
+    const int n = LeadingDigits(p);
+    p += n;
+    if (n < 8) break;
+  }
+  return std::min(p, end);
 }
 
 const char* SkipZeros(const char* p, const char* end) {
@@ -86,11 +107,22 @@ const char* ScanField(const char* const start, const char* const end,
     field.digits = SkipZeros(fraction, fraction_end);
     field.digit_count = static_cast<std::size_t>(fraction_end - field.digits);
   } else {
-    char* out = field.digit_chars.data();
-    out = std::copy(significant, integer_end, out);
-    out = std::copy(fraction, fraction_end, out);
-    field.digits = field.digit_chars.data();
-    field.digit_count = static_cast<std::size_t>(out - field.digits);
+    // Short parts are moved 16 bytes at a time: both lie in the block,
+    // which may be read that far past them.
+    const auto integer_count =
+        static_cast<std::size_t>(integer_end - significant);
+    const auto fraction_count =
+        static_cast<std::size_t>(fraction_end - fraction);
+    char* const out = field.digit_chars.data();
+    if (integer_count <= 16 && fraction_count <= 16) {
+      std::memcpy(out, significant, 16);
+      std::memcpy(out + integer_count, fraction, 16);
+    } else {
+      std::copy(fraction, fraction_end,
+                std::copy(significant, integer_end, out));
+    }
+    field.digits = out;
+    field.digit_count = integer_count + fraction_count;
   }
   field.fraction_digits = fraction_end - fraction;
   field.exponent = exponent;

@@ -35,6 +35,8 @@ struct NumberField {
 // after the field, or null when this cannot decide the field alone: it is
 // empty or 255 characters long, reaches `end`, or is followed by a byte the
 // stream handles itself (InputStream::IsSpecial). Only `field` changes.
+// Reads up to InputStream::kReadablePast bytes past `end`, as the input
+// block allows, and makes nothing of them.
 const char* ScanField(const char* p, const char* end, NumberField& field);
 
 // Takes the field that begins with `c`, which the caller has just taken,

@@ -37,39 +37,16 @@ char* WriteDigitsBackwards(std::uint64_t n, char* end) {
   return end;
 }
 
-// "00", "01", ... "99": two digits per division.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-void PutPairBackwards(unsigned pair, char*& end) {
-  end -= 2;
-  std::memcpy(end, kDigitPairs.data() + 2 * pair, 2);
-}
-
-// Writes n thousandths as "integer.ddd", ending just before `end`; returns
-// where the text begins.
-char* WriteThousandthsBackwards(std::uint64_t n, char* end) {
-  const auto decimals = static_cast<unsigned>(n % 1000);
-  n /= 1000;
-  PutPairBackwards(decimals % 100, end);
-  *--end = static_cast<char>('0' + decimals / 100);
-  *--end = '.';
-  while (n >= 100) {
-    PutPairBackwards(static_cast<unsigned>(n % 100), end);
-    n /= 100;
-  }
-  if (n >= 10) {
-    PutPairBackwards(static_cast<unsigned>(n), end);
-  } else {
-    *--end = static_cast<char>('0' + n);
-  }
-  return end;
+// The eight decimal digits of n < 10^8, most significant first, one in
+// each byte of the result in memory order (little-endian), as values 0..9.
+// Each step splits every lane into two in one multiplication: 10486 / 2^20
+// and 103 / 2^10 divide exactly by 100 and by 10 over the lanes' ranges.
+std::uint64_t EightDigits(std::uint32_t n) {
+  const std::uint64_t fours = n / 10000 | std::uint64_t{n % 10000} << 32;
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x7F'0000'007F;
+  const std::uint64_t pairs = hundreds | (fours - hundreds * 100) << 16;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F'000F'000F'000F;
+  return tens | (pairs - tens * 10) << 8;
 }
 
 // Appends to a buffer that is known to be large enough.
@@ -109,16 +86,40 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
       if (remainder >= half) ++thousandths;  // halfway goes away from zero
     }
   }
-  // Written backwards into a scratch buffer, then moved out in one fixed
-  // copy: at most 19 characters, and `out` has room for far more.
-  constexpr std::size_t kMove = 24;
-  std::array<char, 2 * kMove> scratch;
-  char* const end = scratch.data() + kMove;
-  char* const begin = WriteThousandthsBackwards(thousandths, end);
+  // All sixteen digits of the thousandths at once, the point put in, then
+  // moved out from the first integer digit that counts in one fixed copy.
+  // The high eight only when there are any: most values are small.
+  constexpr std::uint64_t kTenToEight = 100'000'000;
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  int leading_zeros = 0;
+  if (thousandths < kTenToEight) {
+    low = EightDigits(static_cast<std::uint32_t>(thousandths));
+  } else {
+    high = EightDigits(static_cast<std::uint32_t>(thousandths / kTenToEight));
+    low = EightDigits(static_cast<std::uint32_t>(thousandths % kTenToEight));
+  }
+  // Digits 0..12 are the integer part, 13..15 the thousandths; the units
+  // digit (12) always stays.
+  if (high != 0) {
+    leading_zeros = std::countr_zero(high) / 8;
+  } else {
+    leading_zeros = 8 + std::countr_zero(low | std::uint64_t{1} << 32) / 8;
+  }
+  constexpr std::uint64_t kFiveBytes = 0xFF'FFFF'FFFF;
+  std::array<char, 40> text;
+  const std::uint64_t ascii = 0x3030'3030'3030'3030;
+  const std::uint64_t first = high + ascii;
+  const std::uint64_t second = ((low & kFiveBytes) + (ascii & kFiveBytes)) |
+                               (std::uint64_t{'.'} << 40) |
+                               (((low >> 40) + 0x3030) << 48);
+  std::memcpy(text.data(), &first, 8);
+  std::memcpy(text.data() + 8, &second, 8);
+  text[16] = static_cast<char>('0' + (low >> 56));
   const bool minus = v.negative && thousandths != 0;
   out[0] = '-';
-  std::memcpy(out + minus, begin, kMove);
-  return static_cast<std::size_t>(end - begin) + minus;
+  std::memcpy(out + minus, text.data() + leading_zeros, 24);
+  return static_cast<std::size_t>(17 - leading_zeros) + minus;
 }
 
 // The exact decimal expansion of a magnitude of at least 10^12: its digits
