@@ -24,6 +24,8 @@ void Feed(std::string_view bytes,
   Host().options.read_limit = read_limit;
 }
 
+constexpr std::size_t kWholeOrByteByByte[] = {static_cast<std::size_t>(-1), 1};
+
 // Everything a later read would see, the put-back byte first.
 std::string Rest(InputStream& input) {
   std::string rest;
@@ -88,14 +90,19 @@ TEST(ReadInteger, TypedLines) {
        "5\n",
        ReadOutcome::Stored, 3, ""},
   };
-  for (const auto& c : cases) {
-    Feed(c.line);
-    InputStream input;
-    std::int16_t target = 4242;
-    EXPECT_EQ(ReadInteger(input, target), c.outcome) << c.line;
-    EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242)
-        << c.line;
-    EXPECT_EQ(Rest(input), c.rest) << c.line;
+  // Whole, the line is read in place in the block; a byte per block, it
+  // is read through the stream byte by byte.
+  for (const std::size_t read_limit : kWholeOrByteByByte) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(read_limit);
+      Feed(c.line, read_limit);
+      InputStream input;
+      std::int16_t target = 4242;
+      EXPECT_EQ(ReadInteger(input, target), c.outcome) << c.line;
+      EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242)
+          << c.line;
+      EXPECT_EQ(Rest(input), c.rest) << c.line;
+    }
   }
 }
 
@@ -191,16 +198,19 @@ TEST(ReadDouble, TypedLines) {
        9007199254740992.0, "\n"},
       {"1\r.\r5\r\n", ReadOutcome::Stored, 1.5, "\n"},
   };
-  for (const auto& c : cases) {
-    Feed(c.line);
-    InputStream input;
-    double target = 42.0;
-    EXPECT_EQ(ReadDouble(input, target), c.outcome) << c.line;
-    const double expected = c.outcome == ReadOutcome::Stored ? c.value : 42.0;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(target),
-              std::bit_cast<std::uint64_t>(expected))
-        << c.line << " gave " << target;
-    EXPECT_EQ(Rest(input), c.rest) << c.line;
+  for (const std::size_t read_limit : kWholeOrByteByByte) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(read_limit);
+      Feed(c.line, read_limit);
+      InputStream input;
+      double target = 42.0;
+      EXPECT_EQ(ReadDouble(input, target), c.outcome) << c.line;
+      const double expected = c.outcome == ReadOutcome::Stored ? c.value : 42.0;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(target),
+                std::bit_cast<std::uint64_t>(expected))
+          << c.line << " gave " << target;
+      EXPECT_EQ(Rest(input), c.rest) << c.line;
+    }
   }
 }
 
