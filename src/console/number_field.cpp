@@ -13,23 +13,6 @@ namespace {
 // finite or too large, so the exponent saturates here and never overflows.
 constexpr std::int64_t kExponentCeiling = 1'000'000'000;
 
-}  // namespace
-
-DecimalNumber NumberField::Number() const {
-  // Trailing zeros move into the scale, which keeps more fields on the
-  // short exact path.
-  std::int64_t scale =
-      (negative_exponent ? -exponent : exponent) - fraction_digits;
-  std::size_t count = digit_count;
-  while (count > 0 && digits[count - 1] == '0') {
-    --count;
-    ++scale;
-  }
-  return {{digits, count}, scale};
-}
-
-namespace {
-
 // How many of the eight bytes at `p` are digits before the first that is
 // not. Each byte x ^ '0' is 0..9 for a digit; adding 0x76 to its low seven
 // bits sets the top bit from 10 up, without a carry into the next byte.
@@ -61,13 +44,29 @@ const char* SkipZeros(const char* p, const char* end) {
 
 }  // namespace
 
-const char* ScanField(const char* const start, const char* const end,
-                      NumberField& field) {
+DecimalNumber NumberField::Number() const {
+  // Trailing zeros move into the scale, which keeps more fields on the
+  // short exact path.
+  std::int64_t scale =
+      (negative_exponent ? -exponent : exponent) - fraction_digits;
+  std::size_t count = digit_count;
+  while (count > 0 && digit_chars[count - 1] == '0') {
+    --count;
+    ++scale;
+  }
+  return {{digit_chars.data(), count}, scale};
+}
+
+bool TakeFieldInPlace(InputStream& input, FieldInPlace& field) {
+  const char* const end = input.HeldEnd();
+  const char* p = input.Ahead();
+  while (p != end && IsWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+  if (p == end) return false;
+  const char* const start = p;
   const char* const limit =
       end - start > static_cast<std::ptrdiff_t>(kMaxFieldLength)
           ? start + kMaxFieldLength
           : end;
-  const char* p = start;
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
@@ -80,10 +79,10 @@ const char* ScanField(const char* const start, const char* const end,
   if (p != limit && *p == '.') fraction = ++p;
   p = SkipDigits(p, limit);
   const char* const fraction_end = p;
-  bool negative_exponent = false;
   std::int64_t exponent = 0;
-  if (p != limit && (*p == 'e' || *p == 'E')) {
+  if (p != limit && (*p == 'e' || *p == 'E')) [[unlikely]] {
     ++p;
+    bool negative_exponent = false;
     if (p != limit && (*p == '+' || *p == '-')) {
       negative_exponent = *p == '-';
       ++p;
@@ -91,48 +90,58 @@ const char* ScanField(const char* const start, const char* const end,
     for (; p != limit && IsDigit(static_cast<unsigned char>(*p)); ++p) {
       exponent = std::min(exponent * 10 + (*p - '0'), kExponentCeiling);
     }
+    if (negative_exponent) exponent = -exponent;
   }
   if (p == limit || p == start ||
       InputStream::IsSpecial(static_cast<unsigned char>(*p))) {
-    return nullptr;
+    return false;
   }
 
-  // The significant digits, leading zeros dropped, stand together unless
-  // both parts have some.
-  const char* const significant = SkipZeros(integer, integer_end);
-  if (fraction == fraction_end) {
-    field.digits = significant;
-    field.digit_count = static_cast<std::size_t>(integer_end - significant);
-  } else if (significant == integer_end) {
-    field.digits = SkipZeros(fraction, fraction_end);
-    field.digit_count = static_cast<std::size_t>(fraction_end - field.digits);
+  // The significant digits: leading zeros dropped, trailing ones moved into
+  // the scale, as NumberField::Number does (with no digit left, the scale
+  // stays as typed). They stand together in the block unless both parts
+  // have some.
+  const auto typed_fraction =
+      static_cast<std::int64_t>(fraction_end - fraction);
+  const char* fraction_last = fraction_end;
+  while (fraction_last != fraction && fraction_last[-1] == '0') --fraction_last;
+  std::int64_t scale = exponent - (fraction_last - fraction);
+  const char* digits = SkipZeros(integer, integer_end);
+  std::size_t count = 0;
+  if (fraction_last == fraction) {
+    const char* digits_end = integer_end;
+    while (digits_end != digits && digits_end[-1] == '0') {
+      --digits_end;
+      ++scale;
+    }
+    count = static_cast<std::size_t>(digits_end - digits);
+  } else if (digits == integer_end) {
+    digits = SkipZeros(fraction, fraction_last);
+    count = static_cast<std::size_t>(fraction_last - digits);
   } else {
     // Short parts are moved 16 bytes at a time: both lie in the block,
     // which may be read that far past them.
-    const auto integer_count =
-        static_cast<std::size_t>(integer_end - significant);
+    const auto integer_count = static_cast<std::size_t>(integer_end - digits);
     const auto fraction_count =
-        static_cast<std::size_t>(fraction_end - fraction);
-    char* const out = field.digit_chars.data();
+        static_cast<std::size_t>(fraction_last - fraction);
+    char* const out = field.gathered.data();
     if (integer_count <= 16 && fraction_count <= 16) {
-      std::memcpy(out, significant, 16);
+      std::memcpy(out, digits, 16);
       std::memcpy(out + integer_count, fraction, 16);
     } else {
-      std::copy(fraction, fraction_end,
-                std::copy(significant, integer_end, out));
+      std::copy(fraction, fraction_last, std::copy(digits, integer_end, out));
     }
-    field.digits = out;
-    field.digit_count = integer_count + fraction_count;
+    digits = out;
+    count = integer_count + fraction_count;
   }
-  field.fraction_digits = fraction_end - fraction;
-  field.exponent = exponent;
+  if (count == 0) scale = exponent - typed_fraction;
+  field.number = {{digits, count}, scale};
   field.negative = negative;
-  field.negative_exponent = negative_exponent;
-  return p;
+  input.GoOnFrom(p);
+  return true;
 }
 
 bool TakeField(InputStream& input, int c, NumberField& field) {
-  field.digits = field.digit_chars.data();
   enum class Part { Start, Mantissa, Fraction, MarkerSeen, Exponent };
   Part part = Part::Start;
   for (std::size_t length = 0; length < kMaxFieldLength; ++length) {

@@ -16,11 +16,8 @@ inline constexpr std::size_t kMaxFieldLength = 255;
 // A typed number field, taken apart as it is read: the sign, the
 // significant digits (leading zeros dropped) and the decimal scale.
 struct NumberField {
-  // The significant digits: in place in the input block when they stand
-  // together there, otherwise gathered in digit_chars.
-  const char* digits = nullptr;
-  std::size_t digit_count = 0;
   std::array<char, kMaxFieldLength> digit_chars;
+  std::size_t digit_count = 0;
   std::int64_t fraction_digits = 0;
   std::int64_t exponent = 0;
   bool negative = false;
@@ -30,17 +27,25 @@ struct NumberField {
   DecimalNumber Number() const;
 };
 
-// Scans the field that begins at `p`, in place in the input block, up to
-// `end`, where the bytes that have arrived end. Returns the first byte
-// after the field, or null when this cannot decide the field alone: it is
-// empty or 255 characters long, reaches `end`, or is followed by a byte the
-// stream handles itself (InputStream::IsSpecial). Only `field` changes.
-// Reads up to InputStream::kReadablePast bytes past `end`, as the input
-// block allows, and makes nothing of them.
-const char* ScanField(const char* p, const char* end, NumberField& field);
+// A field read in place in the input block: its value without the sign,
+// the sign, and room for the digits when they do not stand together there.
+struct FieldInPlace {
+  DecimalNumber number;
+  bool negative = false;
+  std::array<char, kMaxFieldLength> gathered;
+};
 
-// Takes the field that begins with `c`, which the caller has just taken,
-// byte by byte through the stream.
+// Takes white space and the field after it where they stand in the input
+// block, the common case of a short field. Returns false, having changed
+// nothing in the stream, unless the whole field and the byte after it are
+// in the block, that byte is not one the stream handles itself
+// (InputStream::IsSpecial), the field is not empty and is shorter than 255
+// characters; the read then goes byte by byte through TakeField. Reads up
+// to InputStream::kReadablePast bytes past the block's end and makes
+// nothing of them.
+bool TakeFieldInPlace(InputStream& input, FieldInPlace& field);
+
+// Takes the field that begins with `c`, which the caller has just taken.
 // The first character that does not fit is put back, and so is the 256th.
 // Returns false when not even `c` fits; then only `c` was put back.
 bool TakeField(InputStream& input, int c, NumberField& field);

@@ -100,15 +100,10 @@ ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
 }
 
 ReadOutcome ReadDouble(InputStream& input, double& target) {
-  const char* const end = input.HeldEnd();
-  const char* const start = SkipWhiteSpace(input.Ahead(), end);
-  NumberField field;
-  const char* const after =
-      start != end ? ScanField(start, end, field) : nullptr;
-  if (after == nullptr) [[unlikely]]
+  FieldInPlace field;
+  if (!TakeFieldInPlace(input, field)) [[unlikely]]
     return ReadDoubleByBytes(input, target);
-  input.GoOnFrom(after);
-  target = ConvertOperand(field.Number(), field.negative);
+  target = ConvertOperand(field.number, field.negative);
   return ReadOutcome::Stored;
 }
 
