@@ -57,6 +57,12 @@ TEST(ReadInteger, TypedLines) {
       {"+7\n", ReadOutcome::Stored, 7, "\n"},
       {"007\n", ReadOutcome::Stored, 7, "\n"},
       {"  \t\n\n 12 34\n", ReadOutcome::Stored, 12, " 34\n"},
+      // One digit between white space, as answers mostly stand.
+      {" 7 8\n", ReadOutcome::Stored, 7, " 8\n"},
+      {"\n7\r\n", ReadOutcome::Stored, 7, "\n"},
+      {"\t7\x1A"
+       "8",
+       ReadOutcome::Stored, 7, ""},
       {"1.5\n", ReadOutcome::Stored, 1, ".5\n"},
       {"0x12\n", ReadOutcome::Stored, 0, "x12\n"},
       {"12", ReadOutcome::Stored, 12, ""},
