@@ -39,11 +39,11 @@ TEST(NumberField, TakenApart) {
       {"x1", false, "", 0, false, "x1"},
       {"\n", false, "", 0, false, "\n"},
       // At most 255 characters; the 256th stays in the input.
-      {"1" + std::string(299, '0'), true, "1", 254, false,
+      {std::string("1") + std::string(299, '0'), true, "1", 254, false,
        std::string(45, '0')},
       {std::string(255, '9') + "8", true, std::string(255, '9'), 0, false, "8"},
-      {"-" + std::string(254, '9') + "7", true, std::string(254, '9'), 0, true,
-       "7"},
+      {std::string("-") + std::string(254, '9') + "7", true,
+       std::string(254, '9'), 0, true, "7"},
       // Leading zeros hold no digit but use up the length.
       {std::string(254, '0') + "12", true, "1", 0, false, "2"},
   };

@@ -37,13 +37,13 @@ TEST_F(Utf8Catalogue, TableAgreesWithTheSystemConverter) {
 
 TEST_F(Utf8Catalogue, EveryEntryIsItsShiftJisEntryConverted) {
   for (std::size_t i = 0; i < kMessageCount; ++i) {
+    SCOPED_TRACE(i);
     const auto id = static_cast<MessageId>(i);
     const std::optional<std::string> converted =
         to_utf8_(CatalogueEntry(id).text);
-    ASSERT_TRUE(converted.has_value()) << "entry " << i;
-    EXPECT_EQ(Utf8CatalogueEntry(id).text, *converted) << "entry " << i;
-    EXPECT_EQ(Utf8CatalogueEntry(id).mode, CatalogueEntry(id).mode)
-        << "entry " << i;
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(Utf8CatalogueEntry(id).text, *converted);
+    EXPECT_EQ(Utf8CatalogueEntry(id).mode, CatalogueEntry(id).mode);
   }
 }
 
@@ -86,10 +86,10 @@ int ShiftJisColumns(std::string_view text) {
 TEST(Utf8CatalogueWidths, EveryTextKeepsItsColumns) {
   if (Columns("") == -2) GTEST_SKIP() << "no C.UTF-8 locale";
   for (std::size_t i = 0; i < kMessageCount; ++i) {
+    SCOPED_TRACE(i);
     const auto id = static_cast<MessageId>(i);
     EXPECT_EQ(Columns(Utf8CatalogueEntry(id).text),
-              ShiftJisColumns(CatalogueEntry(id).text))
-        << "entry " << i;
+              ShiftJisColumns(CatalogueEntry(id).text));
   }
   // The menu and the closing lines are laid out to line up.
   const struct {
@@ -101,8 +101,8 @@ TEST(Utf8CatalogueWidths, EveryTextKeepsItsColumns) {
       {M::QuitOption, 24}, {M::AnswerPrompt, 24},
   };
   for (const auto& c : kLaidOut) {
-    EXPECT_EQ(Columns(Utf8CatalogueEntry(c.id).text), c.columns)
-        << "entry " << static_cast<int>(c.id);
+    SCOPED_TRACE(static_cast<int>(c.id));
+    EXPECT_EQ(Columns(Utf8CatalogueEntry(c.id).text), c.columns);
   }
 }
 

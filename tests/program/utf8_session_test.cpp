@@ -41,16 +41,17 @@ TEST_F(Utf8Sessions, AreTheShiftJisSessionsConverted) {
       {"4 1 0 1\n", 1, {}},
   };
   for (const auto& s : kSessions) {
+    SCOPED_TRACE(s.input);
     const ProgramRun shift_jis = RunProgram(SHISOKU_PROGRAM, s.input);
     const ProgramRun utf8 = RunProgram(SHISOKU_UTF8_PROGRAM, s.input);
-    EXPECT_EQ(shift_jis.status, s.status) << s.input;
-    EXPECT_EQ(utf8.status, shift_jis.status) << s.input;
-    EXPECT_EQ(utf8.error, shift_jis.error) << s.input;
+    EXPECT_EQ(shift_jis.status, s.status);
+    EXPECT_EQ(utf8.status, shift_jis.status);
+    EXPECT_EQ(utf8.error, shift_jis.error);
     const std::optional<std::string> converted = to_utf8_(shift_jis.output);
-    ASSERT_TRUE(converted.has_value()) << s.input;
-    EXPECT_EQ(utf8.output, *converted) << s.input;
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(utf8.output, *converted);
     for (const std::string_view text : s.holds) {
-      EXPECT_NE(utf8.output.find(text), utf8.output.npos) << s.input << text;
+      EXPECT_NE(utf8.output.find(text), utf8.output.npos) << text;
     }
   }
 }
