@@ -3,35 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <string_view>
+
+#include "cases/golden_catalogue.hpp"
 
 namespace shisoku {
 namespace {
 
-// The golden copy of every text, from tests/data/catalogue.tsv: its bytes
-// are written out in hexadecimal there, independently of the escapes in
-// the catalogue source.
-struct GoldenEntry {
-  MessageId id;
-  std::string_view name;
-  WriteMode mode;
-  std::string_view hex;
-};
-
-constexpr GoldenEntry kGolden[] = {
-#include "golden_catalogue.inc"
-};
-
-std::string FromHex(std::string_view hex) {
-  std::string bytes;
-  for (std::string_view rest = hex; !rest.empty();) {
-    bytes.push_back(static_cast<char>(
-        std::stoi(std::string(rest.substr(0, 2)), nullptr, 16)));
-    rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
-  }
-  return bytes;
-}
+using test::FromHex;
+using test::GoldenEntry;
+using test::kGolden;
 
 TEST(Catalogue, OneGoldenEntryPerMessageIdInOrder) {
   ASSERT_EQ(std::size(kGolden), kMessageCount);
