@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +32,23 @@ inline std::string FromHex(std::string_view hex) {
     rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
   }
   return bytes;
+}
+
+// The golden bytes of one text.
+inline const std::string& GoldenText(MessageId id) {
+  static const auto* const kTexts = [] {
+    auto* texts = new std::array<std::string, std::size(kGolden)>;
+    for (std::size_t i = 0; i < texts->size(); ++i) {
+      (*texts)[i] = FromHex(kGolden[i].hex);
+    }
+    return texts;
+  }();
+  return kTexts->at(static_cast<std::size_t>(id));
+}
+
+// Its mode.
+constexpr WriteMode GoldenMode(MessageId id) {
+  return kGolden[static_cast<std::size_t>(id)].mode;
 }
 
 }  // namespace shisoku::test

@@ -66,12 +66,9 @@ TEST(ConsoleOutput, CrLfHostTranslatesEveryLineFeed) {
   test::HostOptions crlf;
   crlf.line_break_is_crlf = true;
   const auto run = RunProgram("4 1 0\n", crlf);
-  std::string expected;
-  for (const char c : Menu() + UpToX(M::AnnounceDivide) + Text(M::YPrompt) +
-                          Text(M::BlankLine)) {
-    if (c == '\n') expected += '\r';
-    expected += c;
-  }
+  const std::string expected =
+      test::WithCrLf(Menu() + UpToX(M::AnnounceDivide) + Text(M::YPrompt) +
+                     Text(M::BlankLine));
   // The fault ends the run abruptly: what was held is lost, so use a
   // character device to see it, and the error stays untranslated.
   crlf.output_is_character_device = true;

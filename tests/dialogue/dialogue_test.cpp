@@ -21,14 +21,6 @@ using test::Text;
 using test::UpToX;
 using M = MessageId;
 
-TEST(Dialogue, OneAdditionThenStop) {
-  const auto run = RunProgram("1\n2\n3\n1\n");
-  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "2.000",
-                                         "3.000", "5.000"));
-  EXPECT_EQ(run.error, "");
-  EXPECT_EQ(run.status, 0);
-}
-
 struct CycleCase {
   const char* input;  // one cycle, then the stop answer
   M announcement;
@@ -40,6 +32,9 @@ struct CycleCase {
 
 TEST(Dialogue, ResultLines) {
   const CycleCase cases[] = {
+      {"1\n2\n3\n1", M::AnnounceAdd, M::ResultAdd, "2.000", "3.000", "5.000"},
+      // "1.5": the menu takes 1, X the rest of the line, .5; Y the next line.
+      {"1.5\n2\n1", M::AnnounceAdd, M::ResultAdd, "0.500", "2.000", "2.500"},
       {"2 1 3 1", M::AnnounceSubtract, M::ResultSubtract, "1.000", "3.000",
        "-2.000"},
       {"4 1 4 1", M::AnnounceDivide, M::ResultDivide, "1.000", "4.000",
@@ -64,6 +59,7 @@ TEST(Dialogue, ResultLines) {
     const auto run = RunProgram(std::string(c.input) + "\n");
     EXPECT_EQ(run.output,
               CalculatingCycle(c.announcement, c.format, c.x, c.y, c.z));
+    EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.status, 0);
   }
 }
@@ -97,13 +93,6 @@ TEST(Dialogue, ARejectedChoiceLeavesTheOperands) {
                 RejectedCycle() +
                 CalculatingCycle(M::AnnounceMultiply, M::ResultMultiply,
                                  "4.000", "5.000", "20.000"));
-}
-
-TEST(Dialogue, OneLineAnswersSeveralPrompts) {
-  // "1.5": the menu takes 1, X the rest of the line, .5; Y the next line.
-  const auto run = RunProgram("1.5\n2\n1\n");
-  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "0.500",
-                                         "2.000", "2.500"));
 }
 
 // What happens when a read stores nothing.

@@ -18,10 +18,8 @@ namespace shisoku {
 namespace {
 
 using test::CalculatingCycle;
-using test::Menu;
 using test::RejectedCycle;
 using test::Text;
-using test::UpToX;
 using M = MessageId;
 
 using Session = test::ProgramRun;
@@ -35,13 +33,7 @@ const bool kCrLf = std::string(Setting("SHISOKU_LINE_BREAK", "lf")) == "crlf";
 
 // Standard output as the host writes `text`.
 std::string Host(const std::string& text) {
-  if (!kCrLf) return text;
-  std::string translated;
-  for (const char c : text) {
-    if (c == '\n') translated += '\r';
-    translated += c;
-  }
-  return translated;
+  return kCrLf ? test::WithCrLf(text) : text;
 }
 
 // Runs the program with `input` as standard input (a file) and standard
