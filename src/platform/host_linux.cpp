@@ -1,13 +1,10 @@
-// The Linux host: POSIX descriptors 0, 1 and 2, sigaction, the x87 control
-// word.
-#include <fpu_control.h>
+// The Linux host: POSIX descriptors 0, 1 and 2, poll, and sigaction.
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cfenv>
 
 #include "platform/host.hpp"
 
@@ -116,19 +113,6 @@ void CatchInterrupt() {
   // dialogue and the exit status stay what the input decides.
   Ignore(SIGPIPE);
   Ignore(SIGXFSZ);
-}
-
-void SetUpFloatingPointUnit() {
-  // Extended precision, round to nearest, every exception masked. This is
-  // the Linux default, set anyway so that nothing inherited can change it.
-  const fpu_control_t word = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM |
-                             _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM |
-                             _FPU_MASK_UM | _FPU_MASK_PM;
-  _FPU_SETCW(word);
-  std::fesetround(FE_TONEAREST);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  // The x87 flag for subnormal operands lies outside FE_ALL_EXCEPT.
-  asm volatile("fnclex");
 }
 
 [[noreturn]] void ExitProcess(int status) { ::_exit(status); }
