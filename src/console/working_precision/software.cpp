@@ -37,8 +37,9 @@ Extended Quieted(Extended x) {
 }
 
 // The answer when an operand is a NaN or an encoding the x87 rejects. A
-// signaling NaN raises invalid; of two NaNs the larger significand wins, a
-// quiet NaN over a signaling one.
+// signaling NaN raises invalid; of two NaNs the larger significand wins (a
+// quiet one over a signaling one, as its bit 62 is set), and of two with
+// the same significand the positive one.
 std::optional<Flagged<Extended>> NotANumber(Extended x, Extended y) {
   const Kind kx = KindOf(x);
   const Kind ky = KindOf(y);
@@ -47,15 +48,15 @@ std::optional<Flagged<Extended>> NotANumber(Extended x, Extended y) {
   const bool x_nan = kx == Kind::kNaN;
   const bool y_nan = ky == Kind::kNaN;
   if (!x_nan && !y_nan) return std::nullopt;
-  const FloatFlags flags =
-      ((x_nan && IsSignaling(x)) || (y_nan && IsSignaling(y))) ? kFlagInvalid
-                                                               : 0u;
+  const bool signaling = (x_nan && IsSignaling(x)) || (y_nan && IsSignaling(y));
+  const FloatFlags flags = signaling ? kFlagInvalid : 0u;
   if (!y_nan) return Flagged<Extended>{Quieted(x), flags};
   if (!x_nan) return Flagged<Extended>{Quieted(y), flags};
-  if (IsSignaling(x) != IsSignaling(y))
-    return Flagged<Extended>{IsSignaling(x) ? y : x, flags};
-  const Extended larger = x.bits.significand >= y.bits.significand ? x : y;
-  return Flagged<Extended>{Quieted(larger), flags};
+  if (x.bits.significand != y.bits.significand) {
+    const Extended larger = x.bits.significand > y.bits.significand ? x : y;
+    return Flagged<Extended>{Quieted(larger), flags};
+  }
+  return Flagged<Extended>{Quieted(IsNegative(x) ? y : x), flags};
 }
 
 Extended Zero(bool negative) { return Pack(negative, 0, 0); }

@@ -436,9 +436,12 @@ TEST_F(WorkingPrecisionDifferential, NonFiniteOperands) {
     switch (Between(0, 5)) {
       case 0:
         return {static_cast<std::uint16_t>(sign | 0x7FFF), 1ull << 63};
-      case 1:  // a NaN, quiet or signaling
+      case 1: {  // a NaN, quiet or signaling, often with few bits set
+        const std::uint64_t bits =
+            Coin() ? Draw() : Draw() & 0x4000000000000003;
         return {static_cast<std::uint16_t>(sign | 0x7FFF),
-                (Draw() | 1ull << 63) | (Coin() ? 1ull : 0ull)};
+                bits | 1ull << 63 | 1};
+      }
       case 2:  // an unnormal, pseudo-NaN or pseudo-infinity
         return {static_cast<std::uint16_t>(sign | Between(1, 0x7FFF)),
                 Draw() >> 1};
