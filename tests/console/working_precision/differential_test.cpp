@@ -359,7 +359,7 @@ class WorkingPrecisionDifferential : public ::testing::Test {
     }
     // A subnormal double's tie: the weight 2^-1074 at bit p.
     const int p = Between(12, 63);
-    std::uint64_t r = Draw() >> (p + Between(0, 40));
+    std::uint64_t r = Draw() >> std::min(63, p + Between(0, 40));
     if (r == 0) r = 1;
     CheckNarrow(Exact(negative, (r << p) | TiePattern(p), -1074 - p));
   }
