@@ -28,7 +28,10 @@ struct Extended {
   ExtendedBits bits;
 };
 
+// Flags are values here, never state left behind: nothing to set up or
+// clear.
 inline void StartWorkingPrecision() {}
+inline void BeginGuardedSteps() {}
 
 inline Extended FromBits(ExtendedBits bits) { return {bits}; }
 inline ExtendedBits ToBits(Extended x) { return x.bits; }
