@@ -2,9 +2,11 @@
 // smallest normal, and operands that are zero, infinite, NaN or encodings
 // the x87 rejects.
 //
-// The program only ever computes with finite values; for the rest the
-// answers follow the x87 rules for NaNs and invalid operands, which the
-// differential fuzzer checks bit for bit against the hardware.
+// The program only ever computes with finite values. The rest need only a
+// defined answer and no crash; they follow the x87's rules for NaNs and
+// invalid operands where that was simple, and the fuzzer and differential
+// test on x86 have found no difference there either, but nothing relies on
+// it.
 #include "console/working_precision/software.hpp"
 
 #include <optional>

@@ -306,8 +306,10 @@ class WorkingPrecisionDifferential : public ::testing::Test {
         {static_cast<std::uint16_t>(ey | (Coin() ? kExtendedSign : 0)), y});
   }
 
-  // x / y close to a 64-bit tie: x the upper half of y times a 65-bit odd
-  // quotient.
+  // x / y within about a unit of q * 2^-64 for a random odd q: x is the
+  // upper half of y * q, give or take 1, so the remainder's bits that
+  // decide the rounding take every value; at the same or nearby exponents,
+  // or with x tiny.
   void CheckCloseQuotient() {
     const std::uint64_t y = Draw() | (std::uint64_t{1} << 63);
     const std::uint64_t quotient = Draw() | 1;
