@@ -12,8 +12,10 @@
 //
 // SHISOKU_WORKING_PRECISION_COUNT sets the draws per group (default 20000,
 // a few seconds); SHISOKU_WORKING_PRECISION_SEED the seed (default fixed;
-// printed with every difference). The default run compares about 2.8
-// million steps; the long run, about 1.1 * 10^8 steps in 8 processes:
+// printed with every difference). The default run compares about 3.1
+// million steps in a second; the long run, about 1.25 * 10^8 steps in 8
+// processes (with COUNT=1000000 and 12 seeds, 1.9 * 10^9 steps took 71 s
+// on a 15-core machine):
 //
 //   test=build/tests/shisoku_working_precision_differential_tests
 //   export SHISOKU_WORKING_PRECISION_COUNT=100000
@@ -21,7 +23,7 @@
 //     SHISOKU_WORKING_PRECISION_SEED=$seed $test >long.$seed.log 2>&1 &
 //   done; wait; grep -h -e 'steps compared' -e FAILED long.*.log
 //
-// Each process prints how many steps it compared.
+// Each test prints how many steps it compared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
