@@ -136,7 +136,9 @@ inline Flagged<Extended> Round(bool negative, int exponent, Wide m) {
   return {Pack(negative, exponent, kept), below != 0 ? kFlagInexact : 0u};
 }
 
-// The steps for operands that are not both finite and nonzero.
+// The out-of-line paths in software.cpp: operands that are not both finite
+// and nonzero, doubles that are not normal, results too small for a normal
+// double.
 Flagged<Extended> AddSpecial(Extended x, Extended y);
 Flagged<Extended> SubtractSpecial(Extended x, Extended y);
 Flagged<Extended> MultiplySpecial(Extended x, Extended y);
