@@ -49,6 +49,18 @@ std::uint64_t EightDigits(std::uint32_t n) {
   return tens | (pairs - tens * 10) << 8;
 }
 
+// ".000", ".001", ... ".999".
+constexpr auto kPointAndDecimals = [] {
+  std::array<char, 4000> texts{};
+  for (std::size_t i = 0; i < 1000; ++i) {
+    texts[4 * i] = '.';
+    texts[4 * i + 1] = static_cast<char>('0' + i / 100);
+    texts[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    texts[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return texts;
+}();
+
 // Appends to a buffer that is known to be large enough.
 class TextBuilder {
  public:
@@ -86,40 +98,37 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
       if (remainder >= half) ++thousandths;  // halfway goes away from zero
     }
   }
-  // All sixteen digits of the thousandths at once, the point put in, then
-  // moved out from the first integer digit that counts in one fixed copy.
-  // The high eight only when there are any: most values are small.
+  // The integer part eight digits at a time (at most 13 of them, the
+  // first five only from 10^8 up), the point and the three decimals from
+  // a table; then moved out from the first digit that counts in one fixed
+  // copy.
   constexpr std::uint64_t kTenToEight = 100'000'000;
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  int leading_zeros = 0;
-  if (thousandths < kTenToEight) {
-    low = EightDigits(static_cast<std::uint32_t>(thousandths));
-  } else {
-    high = EightDigits(static_cast<std::uint32_t>(thousandths / kTenToEight));
-    low = EightDigits(static_cast<std::uint32_t>(thousandths % kTenToEight));
-  }
-  // Digits 0..12 are the integer part, 13..15 the thousandths; the units
-  // digit (12) always stays.
-  if (high != 0) {
-    leading_zeros = std::countr_zero(high) / 8;
-  } else {
-    leading_zeros = 8 + std::countr_zero(low | std::uint64_t{1} << 32) / 8;
-  }
-  constexpr std::uint64_t kFiveBytes = 0xFF'FFFF'FFFF;
+  constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
+  const std::uint64_t integer = thousandths / 1000;
+  const auto decimals = static_cast<std::size_t>(thousandths % 1000);
   std::array<char, 40> text;
-  const std::uint64_t ascii = 0x3030'3030'3030'3030;
-  const std::uint64_t first = high + ascii;
-  const std::uint64_t second = ((low & kFiveBytes) + (ascii & kFiveBytes)) |
-                               (std::uint64_t{'.'} << 40) |
-                               (((low >> 40) + 0x3030) << 48);
-  std::memcpy(text.data(), &first, 8);
-  std::memcpy(text.data() + 8, &second, 8);
-  text[16] = static_cast<char>('0' + (low >> 56));
+  int leading_zeros = 0;
+  if (integer < kTenToEight) [[likely]] {
+    const std::uint64_t digits =
+        EightDigits(static_cast<std::uint32_t>(integer));
+    // The units digit (the last) always stays.
+    leading_zeros = 8 + std::countr_zero(digits | std::uint64_t{1} << 56) / 8;
+    const std::uint64_t ascii = digits + kAscii;
+    std::memcpy(text.data() + 8, &ascii, 8);
+  } else {
+    const std::uint64_t high =
+        EightDigits(static_cast<std::uint32_t>(integer / kTenToEight)) + kAscii;
+    const std::uint64_t low =
+        EightDigits(static_cast<std::uint32_t>(integer % kTenToEight)) + kAscii;
+    leading_zeros = std::countr_zero(high - kAscii) / 8;
+    std::memcpy(text.data(), &high, 8);
+    std::memcpy(text.data() + 8, &low, 8);
+  }
+  std::memcpy(text.data() + 16, kPointAndDecimals.data() + 4 * decimals, 4);
   const bool minus = v.negative && thousandths != 0;
   out[0] = '-';
   std::memcpy(out + minus, text.data() + leading_zeros, 24);
-  return static_cast<std::size_t>(17 - leading_zeros) + minus;
+  return static_cast<std::size_t>(20 - leading_zeros) + minus;
 }
 
 // The exact decimal expansion of a magnitude of at least 10^12: its digits
