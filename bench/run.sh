@@ -8,6 +8,8 @@
 #
 #   bench/run.sh   (SAMPLES=11 CYCLES=100000 COUNT_CYCLES=10000 BUILD=build-bench)
 #
+# BUILD may name any folder holding a built shisoku (an older one, say);
+# NO_SOFTWARE=1 leaves out the software arithmetic's row.
 # Scratch files go to $WORK (default /tmp/shisoku-bench).
 set -euo pipefail
 
@@ -38,7 +40,7 @@ if [[ ! -x $PROGRAM ]]; then
 fi
 # The software arithmetic, once the branch has it.
 SOFTWARE=
-if [[ -f $ROOT/src/console/working_precision/software.cpp ]]; then
+if [[ -f $ROOT/src/console/working_precision/software.cpp && -z ${NO_SOFTWARE:-} ]]; then
   cmake -S "$ROOT" -B "$SOFTWARE_BUILD" -DCMAKE_BUILD_TYPE=Release \
     -DSHISOKU_ARITHMETIC=software -DSHISOKU_TESTS=OFF >/dev/null
   cmake --build "$SOFTWARE_BUILD" -j"$(nproc)" --target shisoku >/dev/null
@@ -163,7 +165,7 @@ if [[ -n $SOFTWARE ]]; then
   row "software arithmetic / x87, batch time" "$(ms "$(field "$software" 1)")" \
     "$(ms "$(field "$software" 2)")" "$(ratio "$software")" "<= 1.15"
 else
-  row "software arithmetic / x87, batch time" "(not on this branch)" "" "" "<= 1.15"
+  row "software arithmetic / x87, batch time" "(not measured)" "" "" "<= 1.15"
 fi
 row "start-up / write-only C, one cycle" \
   "$(printf '%.0f us' "$(echo "$(field "$startup" 1) * 1000000" | bc -l)")" \

@@ -216,42 +216,112 @@ void ExpandWithFraction(std::uint64_t significand, int shift,
 // Magnitudes of 10^12 and more keep 15 significant digits: the unit is
 // 10^(E-14), so the 16th digit alone decides the rounding (a halfway case,
 // 5 followed by zeros, goes up like anything above it).
-std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
-  constexpr std::size_t kKept = 15;
+constexpr std::size_t kKept = 15;
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// The 15 kept digits, not yet rounded, and the digit after them.
+struct KeptDigits {
+  std::uint64_t kept;
+  unsigned next;
+  std::size_t integer_digits;
+};
+
+// For a magnitude of at least 10^12 below 2^64: its integer part and at
+// most 13 binary fraction digits (10^12 > 2^39 leaves 13 of the 53), each
+// decimal digit of which is floor(fraction x 10^k / 2^shift) % 10.
+bool KeepFromBinary(const BinaryValue& v, KeptDigits& out) {
+  std::uint64_t integer = 0;
+  std::uint64_t fraction = 0;
+  int shift = 0;
+  if (v.exponent < 0) {
+    shift = -v.exponent;
+    integer = v.significand >> shift;
+    fraction = v.significand & ((std::uint64_t{1} << shift) - 1);
+  } else if (v.exponent <= 11) {  // the significand has 53 bits
+    integer = v.significand << v.exponent;
+  } else {
+    return false;
+  }
+  std::size_t digits = 13;
+  while (digits < kPowersOfTen.size() && integer >= kPowersOfTen[digits]) {
+    ++digits;
+  }
+  out.integer_digits = digits;
+  if (digits <= kKept) {  // the kept digits reach into the fraction
+    const std::uint64_t scale = kPowersOfTen[kKept - digits];
+    out.kept = integer * scale + ((fraction * scale) >> shift);
+    out.next = static_cast<unsigned>(((fraction * scale * 10) >> shift) % 10);
+  } else {
+    out.kept = integer / kPowersOfTen[digits - kKept];
+    out.next =
+        static_cast<unsigned>(integer / kPowersOfTen[digits - kKept - 1] % 10);
+  }
+  return true;
+}
+
+// The same from the exact decimal expansion, for any magnitude.
+KeptDigits KeepFromExpansion(const BinaryValue& v) {
   DecimalExpansion expansion;
   if (v.exponent >= 0) {
     ExpandInteger(v.significand, v.exponent, expansion);
   } else {
     ExpandWithFraction(v.significand, -v.exponent, expansion);
   }
-
-  std::uint64_t kept = 0;
+  KeptDigits out{0, 0, expansion.integer_digits};
   for (std::size_t i = 0; i < kKept; ++i) {
-    kept = kept * 10 + (i < expansion.size
-                            ? static_cast<unsigned>(expansion.digits[i] - '0')
-                            : 0);
+    out.kept =
+        out.kept * 10 + (i < expansion.size
+                             ? static_cast<unsigned>(expansion.digits[i] - '0')
+                             : 0);
   }
-  std::size_t integer_digits = expansion.integer_digits;
-  if (kKept < expansion.size && expansion.digits[kKept] >= '5') {
-    if (++kept == 1'000'000'000'000'000) {  // 999...9 carried into 10^15
+  if (kKept < expansion.size) {
+    out.next = static_cast<unsigned>(expansion.digits[kKept] - '0');
+  }
+  return out;
+}
+
+std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
+  KeptDigits k;
+  if (!KeepFromBinary(v, k)) k = KeepFromExpansion(v);
+  std::uint64_t kept = k.kept;
+  std::size_t integer_digits = k.integer_digits;
+  if (k.next >= 5) {
+    if (++kept == kPowersOfTen[kKept]) {  // 999...9 carried into 10^15
       kept /= 10;
       ++integer_digits;
     }
   }
 
-  std::array<char, kKept> digits;
-  WriteDigitsBackwards(kept, digits.data() + kKept);  // exactly 15 digits
+  // Sixteen digits, the first always 0.
+  constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
+  const std::uint64_t high =
+      EightDigits(static_cast<std::uint32_t>(kept / 100'000'000)) + kAscii;
+  const std::uint64_t low =
+      EightDigits(static_cast<std::uint32_t>(kept % 100'000'000)) + kAscii;
+  std::array<char, 16> sixteen;
+  std::memcpy(sixteen.data(), &high, 8);
+  std::memcpy(sixteen.data() + 8, &low, 8);
+  const char* const digits = sixteen.data() + 1;
   TextBuilder text(out);
   if (v.negative) text.Put('-');
   if (integer_digits >= kKept) {
-    text.Put(digits.data(), digits.data() + kKept);
+    text.Put(digits, digits + kKept);
     text.PutZeros(integer_digits - kKept);
     text.Put('.');
     text.PutZeros(3);
   } else {  // 13 or 14 integer digits: one or two decimals survive
-    text.Put(digits.data(), digits.data() + integer_digits);
+    text.Put(digits, digits + integer_digits);
     text.Put('.');
-    text.Put(digits.data() + integer_digits, digits.data() + kKept);
+    text.Put(digits + integer_digits, digits + kKept);
     text.PutZeros(3 - (kKept - integer_digits));
   }
   return text.size();
