@@ -1,0 +1,36 @@
+// A typed decimal number rounded once to the double-extended format, in
+// integer arithmetic alone: the same bits and flags on every processor.
+//
+//   DecimalToExtended({"1", 0})    1, exact
+//   DecimalToExtended({"1", -1})   0.1: significand 0xCCCCCCCCCCCCCCCD,
+//                                  biased exponent 0x3FFB, inexact
+//   DecimalToExtended({"1", 5000}) infinity, overflow and inexact
+//   DecimalToExtended({"", 9})     +0, no flags
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/working_precision/extended_bits.hpp"
+#include "console/working_precision/float_flags.hpp"
+
+namespace shisoku {
+
+struct DecimalNumber {
+  // The significant digits as ASCII, leading zeros removed (may be empty,
+  // which means zero). At most 255 of them.
+  std::string_view digits;
+  // The value is digits x 10^scale. Exponents too large to matter are
+  // clamped, so this never overflows.
+  std::int64_t scale = 0;
+};
+
+// The magnitude of `number` rounded once to the double-extended format
+// (64-bit significand, nearest, ties to even). Raises inexact when the
+// rounding changed the value; overflow and inexact with infinity beyond the
+// largest finite value; underflow and inexact when the rounded result is
+// below 2^-16382 (tininess after rounding, as the x87 detects it) and not
+// exact. The sign bit is always clear.
+Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number);
+
+}  // namespace shisoku
