@@ -67,6 +67,10 @@ const Case kShortCases[] = {
     // 2^64 + 3 - 10^-18: just below the tie, so down.
     {"18446744073709551618999999999999999999", -18, 0x403F, 0x8000000000000001u,
      kInexact},
+    // 5 x 3689348814741910325 = 2^64 + 9 and 5 x ...327 = 2^64 + 19: ties
+    // (at the unit 2) from the exact 128-bit product, to the even side.
+    {"3689348814741910325", 1, 0x4040, 0x8000000000000004u, kInexact},
+    {"3689348814741910327", 1, 0x4040, 0x800000000000000Au, kInexact},
     // 2^64 - 1/2, halfway to 2^64, carries into the next binade.
     {"184467440737095516155", -1, 0x403F, kOne, kInexact},
 };
@@ -141,6 +145,10 @@ std::vector<Case> LongCases() {
       {Join({"1", Repeat('0', 254)}), -254, 0x3FFF, kOne, 0},
       {Join({"1", Repeat('0', 253), "1"}), -254, 0x3FFF, kOne, kInexact},
       {Repeat('9', 255), -255, 0x3FFF, kOne, kInexact},
+      // 2^64 x 10^22 + 1: its first 38 digits times 10^4 are exactly the
+      // 64-bit value 2^86 x 5^22, and only the digits beyond show the 1.
+      {"184467440737095516160000000000000000000001", 0, 0x4088,
+       0x878678326EAC9000u, kInexact},
       // 2^64 with 235 zeros after the point, as typed.
       {Join({"18446744073709551616", Repeat('0', 235)}), -235, 0x403F, kOne, 0},
       // 10^4933, just past the largest value.
