@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "console/working_precision/decimal_digits.hpp"
+
 namespace shisoku::exact {
 namespace {
 
@@ -19,6 +21,16 @@ constexpr std::uint64_t FivePower(int n) {
   for (int i = 0; i < n; ++i) power *= 5;
   return power;
 }
+
+constexpr std::array<std::uint64_t, 20> kTenPowers = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
 
 // An unsigned integer of bounded size: little-endian 64-bit limbs, `size`
 // of them in use, the top one nonzero (zero has size 0).
@@ -81,7 +93,7 @@ class BoundedInteger {
   }
 
  private:
-  std::array<std::uint64_t, kLimbs> limbs_{};
+  std::array<std::uint64_t, kLimbs> limbs_;  // only [0, size_) is read
   std::size_t size_ = 0;
 };
 
@@ -89,13 +101,7 @@ BoundedInteger FromDigits(std::string_view digits) {
   BoundedInteger value(0);
   while (!digits.empty()) {
     const std::size_t count = std::min<std::size_t>(digits.size(), 19);
-    std::uint64_t chunk = 0;
-    std::uint64_t scale = 1;
-    for (std::size_t i = 0; i < count; ++i) {
-      chunk = chunk * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-      scale *= 10;
-    }
-    value.MultiplyAdd(scale, chunk);
+    value.MultiplyAdd(kTenPowers[count], DigitsValue(digits.substr(0, count)));
     digits.remove_prefix(count);
   }
   return value;

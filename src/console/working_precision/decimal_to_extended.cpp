@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "console/working_precision/decimal_compare.hpp"
+#include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"
 
 namespace shisoku {
@@ -43,13 +44,6 @@ int BitLength(u128 x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
   return high != 0 ? 64 + std::bit_width(high)
                    : std::bit_width(static_cast<std::uint64_t>(x));
-}
-
-std::uint64_t ParseDigits(std::string_view digits) {
-  std::uint64_t value = 0;
-  for (const char d : digits)
-    value = value * 10 + static_cast<unsigned>(d - '0');
-  return value;
 }
 
 // The value digits x 10^scale lies in [z, z + error] x 2^exponent; with
@@ -150,7 +144,7 @@ Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
 // 128 bits, or divided by 5^-scale with the remainder as sticky bit; the
 // power of two is the exponent.
 Approximation ExactProduct(std::string_view digits, std::int64_t scale) {
-  const std::uint64_t integer = ParseDigits(digits);
+  const std::uint64_t integer = DigitsValue(digits);
   if (scale >= 0) {
     return {u128{integer} * kFivePowers[static_cast<std::size_t>(scale)], scale,
             0, false};
@@ -192,12 +186,12 @@ constexpr u128 kProductError = 64;
 Approximation TruncatedProduct(std::string_view digits, std::int64_t scale) {
   const std::size_t count = std::min(digits.size(), kApproximatedDigits);
   const std::size_t first = std::min<std::size_t>(count, 19);
-  u128 leading = ParseDigits(digits.substr(0, first));
+  u128 leading = DigitsValue(digits.substr(0, first));
   if (count > first) {
     const std::string_view next = digits.substr(first, count - first);
     u128 lift = 1;
     for (std::size_t i = 0; i < next.size(); ++i) lift *= 10;
-    leading = leading * lift + ParseDigits(next);
+    leading = leading * lift + DigitsValue(next);
   }
   const std::int64_t power =
       scale + static_cast<std::int64_t>(digits.size() - count);
@@ -221,8 +215,8 @@ Approximation TruncatedProduct(std::string_view digits, std::int64_t scale) {
 
 Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
   DecimalNumber n = number;
-  n.digits.remove_prefix(
-      std::min(n.digits.find_first_not_of('0'), n.digits.size()));
+  while (!n.digits.empty() && n.digits.front() == '0')
+    n.digits.remove_prefix(1);
   if (n.digits.empty()) return {{}, 0};
   const std::int64_t leading =
       n.scale + static_cast<std::int64_t>(n.digits.size()) - 1;
