@@ -120,6 +120,27 @@ std::vector<std::string> Fields(std::mt19937_64& rng, std::size_t low,
 const std::string kTie =
     "1.0000000000000000000542101086242752217003726400434970855712890625";
 
+// 64-bit ties and turning points cut to a few hundred digits, so the
+// exact comparison decides them: at the ends of the range, where it
+// works with powers of five of thousands of bits, and at an ordinary
+// magnitude.
+const std::vector<std::string> kHardHalfways = {
+    // (1 - 2^-65) x 2^-16382, where tininess turns, to 255 digits
+    "3.36210314311209350617154782902469073753486919650598574469885095"
+    "9416403615797704454867383414149221279442262888953177793097158927"
+    "7880475898631983195543750809249173886895952533610817989285392926"
+    "4034835255510471898849106161540756888746313659410227113166459876"
+    "e-4932",
+    // (2^64 - 1/2) x 2^16320, where overflow begins, to 40 digits
+    "1.189731495357231765053511589829488667966e4932",
+    // (2^64 + 3/2) x 2^-99, a tie at 2^-36, to 255 digits
+    "2.91038304567337036156478327156630354162351856958483586890196193"
+    "0532706901431083679199218750000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "e-11",
+};
+
 std::vector<std::pair<std::string, std::vector<std::string>>> Cases() {
   std::mt19937_64 rng(20261220);
   const std::string pad(255 - kTie.size(), '0');
@@ -135,6 +156,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> Cases() {
       {"halfway_20_digits", {"18446744073709551617", "18446744073709551619"}},
       {"halfway_65_digits", {kTie}},
       {"halfway_255_digits_above", {kTie + pad.substr(1) + "1"}},
+      {"halfway_extreme_exponents", kHardHalfways},
       {"extreme_exponents",
        {"1e4932", "1.18973149535723176502e4932", "1e-4940",
         "3.6451995318824746025e-4951", "1e5000", "1e-5000"}},

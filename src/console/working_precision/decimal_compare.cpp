@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "console/working_precision/decimal_digits.hpp"
+#include "console/working_precision/decimal_powers.hpp"
 
 namespace shisoku::exact {
 namespace {
@@ -60,11 +61,42 @@ class BoundedInteger {
     if (carry != 0) limbs_[size_++] = static_cast<std::uint64_t>(carry);
   }
 
+  // 5^n as 5^(512 i) from the table times 5^(n mod 512) in factors of
+  // 5^27: the large powers cost one long multiplication, not hundreds of
+  // one-limb ones.
   void MultiplyByFivePower(std::int64_t n) {
-    for (; n >= kMaxFivePower; n -= kMaxFivePower) {
+    const std::int64_t large = n / decimal_powers::kFiveStep;
+    for (n -= large * decimal_powers::kFiveStep; n >= kMaxFivePower;
+         n -= kMaxFivePower) {
       MultiplyAdd(FivePower(kMaxFivePower), 0);
     }
     if (n > 0) MultiplyAdd(FivePower(static_cast<int>(n)), 0);
+    if (large > 0) {
+      const auto i = static_cast<std::size_t>(large);
+      Multiply(
+          &decimal_powers::kFiveLimbs[decimal_powers::kFiveStarts[i - 1]],
+          decimal_powers::kFiveStarts[i] - decimal_powers::kFiveStarts[i - 1]);
+    }
+  }
+
+  // *this = *this x factor, the factor `count` limbs long.
+  void Multiply(const std::uint64_t* factor, std::size_t count) {
+    if (size_ == 0) return;
+    std::array<std::uint64_t, kLimbs> product;
+    std::fill_n(product.begin(), size_ + count, std::uint64_t{0});
+    for (std::size_t i = 0; i < size_; ++i) {
+      Uint128 carry = 0;
+      for (std::size_t j = 0; j < count; ++j) {
+        const Uint128 sum =
+            Uint128{limbs_[i]} * factor[j] + product[i + j] + carry;
+        product[i + j] = static_cast<std::uint64_t>(sum);
+        carry = sum >> 64;
+      }
+      product[i + count] = static_cast<std::uint64_t>(carry);
+    }
+    size_ += count;
+    std::copy_n(product.begin(), size_, limbs_.begin());
+    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
   }
 
   // Only when the result fits: the caller compares bit lengths first.

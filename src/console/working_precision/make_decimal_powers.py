@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-"""Writes decimal_powers.hpp: 10^(28a) as 128-bit significands.
+"""Writes decimal_powers.hpp, two tables of powers.
 
-Each entry is the power's leading 128 bits, rounded down, and the binary
-exponent that goes with them: 10^(28a) = (high x 2^64 + low + f) x 2^exponent
-with 0 <= f < 1 and 2^127 <= high x 2^64 + low < 2^128. Run it from this
-folder: python3 make_decimal_powers.py > decimal_powers.hpp
+kPowers: 10^(28a) as 128-bit significands. Each entry is the power's
+leading 128 bits, rounded down, and the binary exponent that goes with
+them: 10^(28a) = (high x 2^64 + low + f) x 2^exponent with 0 <= f < 1 and
+2^127 <= high x 2^64 + low < 2^128.
+
+kFiveLimbs: 5^(512 i) exactly for i = 1..10, as little-endian 64-bit limbs
+one after the other; kFiveStarts[i - 1] .. kFiveStarts[i] are those of
+5^(512 i).
+
+Run it from this folder: python3 make_decimal_powers.py > decimal_powers.hpp
 """
 
 FIRST, LAST = -179, 176  # 10^-5012 .. 10^4928, steps of 10^28
 STEP = 28
+FIVE_STEP, FIVE_COUNT = 512, 10  # up to 5^5120, beyond 10^5206 / 2^5206
 
 
 def leading_bits(a):
@@ -51,6 +58,24 @@ def main():
         significand, exponent = leading_bits(a)
         high, low = significand >> 64, significand & ((1 << 64) - 1)
         print(f"    {{0x{high:016X}u, 0x{low:016X}u, {exponent}}},")
+    print("}};")
+    print()
+    limbs, starts = [], [0]
+    for i in range(1, FIVE_COUNT + 1):
+        power = 5**(FIVE_STEP * i)
+        while power:
+            limbs.append(power & ((1 << 64) - 1))
+            power >>= 64
+        starts.append(len(limbs))
+    print(f"inline constexpr int kFiveStep = {FIVE_STEP};")
+    print(f"inline constexpr int kFiveCount = {FIVE_COUNT};")
+    print()
+    print(f"inline constexpr std::array<std::uint32_t, {len(starts)}> kFiveStarts = {{")
+    print("    " + ", ".join(str(x) for x in starts) + "};")
+    print()
+    print(f"inline constexpr std::array<std::uint64_t, {len(limbs)}> kFiveLimbs = {{{{")
+    for k in range(0, len(limbs), 3):
+        print("    " + " ".join(f"0x{x:016X}u," for x in limbs[k:k + 3]))
     print("}};")
     print()
     print("}  // namespace shisoku::decimal_powers")

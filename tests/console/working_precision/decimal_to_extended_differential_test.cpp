@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "console/working_precision/x87.hpp"
@@ -74,32 +75,40 @@ Number Significant(std::string digits, std::int64_t scale) {
   return {digits, scale};
 }
 
-// A decimal integer as text, big enough for a halfway point's expansion.
-class DecimalText {
- public:
-  explicit DecimalText(Uint128 value) {
-    do {
-      digits_.insert(digits_.begin(), static_cast<char>('0' + value % 10));
-      value /= 10;
-    } while (value != 0);
-  }
-  void Multiply(unsigned factor) {
-    unsigned carry = 0;
-    for (auto d = digits_.rbegin(); d != digits_.rend(); ++d) {
-      const unsigned product = static_cast<unsigned>(*d - '0') * factor + carry;
-      *d = static_cast<char>('0' + product % 10);
-      carry = product / 10;
+// The decimal digits of m x 2^e exactly, in base 10^9 limbs (lowest
+// first) as they are built: 2^-k is 5^k x 10^-k. Returns the digits and
+// the scale.
+Number ExactDecimal(Uint128 m, std::int64_t e) {
+  constexpr std::uint32_t kBase = 1'000'000'000;
+  std::vector<std::uint32_t> limbs;
+  for (; m != 0; m /= kBase)
+    limbs.push_back(static_cast<std::uint32_t>(m % kBase));
+  auto multiply = [&](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(product % kBase);
+      carry = product / kBase;
     }
-    while (carry != 0) {
-      digits_.insert(digits_.begin(), static_cast<char>('0' + carry % 10));
-      carry /= 10;
+    for (; carry != 0; carry /= kBase) {
+      limbs.push_back(static_cast<std::uint32_t>(carry % kBase));
     }
+  };
+  // 5^13 and 2^29 are the largest such powers below 2^32.
+  const std::uint32_t step_factor = e < 0 ? 1220703125u : 1u << 29;
+  const std::int64_t step = e < 0 ? 13 : 29;
+  const std::uint32_t unit = e < 0 ? 5 : 2;
+  std::int64_t k = e < 0 ? -e : e;
+  for (; k >= step; k -= step) multiply(step_factor);
+  for (; k > 0; --k) multiply(unit);
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    digits.append(9 - limb.size(), '0');
+    digits += limb;
   }
-  const std::string& digits() const { return digits_; }
-
- private:
-  std::string digits_;
-};
+  return {digits, e < 0 ? e : 0};
+}
 
 // The text one unit of the last digit lower; `digits` is not zero.
 std::string OneLess(std::string digits) {
@@ -227,13 +236,9 @@ TEST_F(DecimalToExtendedDifferentialTest, HalfwayPoints) {
     const std::uint64_t m = rng_() | (std::uint64_t{1} << 63);
     const auto odd = (static_cast<Uint128>(m) << 1) | 1;
     const std::int64_t f = Scale(-335, 700);
-    DecimalText text(odd);
-    std::int64_t scale = 0;
-    for (std::int64_t k = 0; k < (f < 0 ? -f : f); ++k) {
-      text.Multiply(f < 0 ? 5 : 2);  // 2^-k = 5^k x 10^-k
-    }
-    if (f < 0) scale = f;
-    const std::string& exact = text.digits();
+    const Number number = ExactDecimal(odd, f);
+    const std::string& exact = number.digits;
+    const std::int64_t scale = number.scale;
     if (exact.size() > 255) continue;
     const std::string pad(255 - exact.size(), '0');
     const auto padded = scale - static_cast<std::int64_t>(pad.size());
@@ -243,6 +248,36 @@ TEST_F(DecimalToExtendedDifferentialTest, HalfwayPoints) {
     if (pad.empty()) continue;
     Check(Significant(exact + pad.substr(1) + "1", padded));
     Check(Significant(OneLess(exact + pad), padded));
+  }
+}
+
+// Ties and turning points at every magnitude, whose exact expansions run
+// to thousands of digits, cut to a field's 255 or fewer and moved a unit of
+// the last digit up: each one is left to the exact comparison, with powers
+// of five of up to thousands of bits. Ties (2m + 1) x 2^f anywhere in the
+// range, subnormal ones at 2^-16446, ones just below the overflow, the
+// point where tininess turns, (1 - 2^-65) x 2^-16382, and the one where
+// overflow begins, (2^64 - 1/2) x 2^16320.
+TEST_F(DecimalToExtendedDifferentialTest, CutTies) {
+  const Uint128 all_ones = (Uint128{1} << 65) - 1;
+  std::vector<Number> points = {ExactDecimal(all_ones, -16447),
+                                ExactDecimal(all_ones, 16319)};
+  for (std::uint64_t i = 0; i < count_ / 1000 + 1; ++i) {
+    const std::uint64_t m = rng_() | (std::uint64_t{1} << 63);
+    points.push_back(ExactDecimal((Uint128{m} << 1) | 1, Scale(-16446, 16318)));
+    const std::uint64_t small = rng_() >> (rng_() % 64);
+    points.push_back(ExactDecimal((Uint128{small} << 1) | 1, -16446));
+    points.push_back(ExactDecimal((Uint128{m} << 1) | 1, 16318));
+  }
+  for (const Number& point : points) {
+    const auto length = static_cast<std::int64_t>(point.digits.size());
+    for (const std::size_t count : {255, 100, 40, 21}) {
+      const std::string cut = point.digits.substr(0, count);
+      const std::int64_t scale =
+          point.scale + length - static_cast<std::int64_t>(cut.size());
+      Check(Significant(cut, scale));
+      Check(Significant(OneLess(cut + "0") + "0", scale - 1));  // cut + 1
+    }
   }
 }
 
