@@ -25,7 +25,7 @@ constexpr std::int64_t kBelowSmallest = -4952;
 constexpr std::int64_t kSubnormalUnit = -16445;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
-// 10^0 .. 10^27 divided by 2^n are exact powers of five below 2^64.
+// 10^n = 5^n x 2^n, and 5^0 .. 5^27 fit in 64 bits (5^27 < 2^63).
 constexpr int kMaxExactPower = 27;
 constexpr std::array<std::uint64_t, kMaxExactPower + 1> kFivePowers = [] {
   std::array<std::uint64_t, kMaxExactPower + 1> powers{};
@@ -95,8 +95,9 @@ Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
   const std::int64_t unit =
       std::max<std::int64_t>(a.exponent + top - 63, kSubnormalUnit);
   std::int64_t shift = unit - a.exponent;
-  if (shift <= 0 && a.error == 0 && !a.sticky) {
-    return Assemble(a.z << -shift, unit, false);  // fits in 64 bits
+  if (shift <= 0) {
+    // Only an exact z is this short; it fits in 64 bits.
+    return Assemble(a.z << -shift, unit, false);
   }
   if (shift > 127) {
     // Deep below the subnormals: give up bits for room, as error.
@@ -215,8 +216,9 @@ Approximation TruncatedProduct(std::string_view digits, std::int64_t scale) {
 
 Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
   DecimalNumber n = number;
-  while (!n.digits.empty() && n.digits.front() == '0')
+  while (!n.digits.empty() && n.digits.front() == '0') {
     n.digits.remove_prefix(1);
+  }
   if (n.digits.empty()) return {{}, 0};
   const std::int64_t leading =
       n.scale + static_cast<std::int64_t>(n.digits.size()) - 1;
