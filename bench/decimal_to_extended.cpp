@@ -160,7 +160,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> Cases() {
       {"extreme_exponents",
        {"1e4932", "1.18973149535723176502e4932", "1e-4940",
         "3.6451995318824746025e-4951", "1e5000", "1e-5000"}},
-      {"near_extremes_40_digits", Fields(rng, 40, 40, 0)},
+      {"40_digits_any_exponent", Fields(rng, 40, 40, 4900)},
   };
 }
 
