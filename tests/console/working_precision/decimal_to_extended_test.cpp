@@ -56,8 +56,8 @@ const Case kShortCases[] = {
     {"1", -27, 0x3FA5, 0x9E74D1B791E07E48u, kInexact},
     // 10^27 = 5^27 x 2^27 with 5^27 below 2^63: exact.
     {"1", 27, 0x4058, 0xCECB8F27F4200F3Au, 0},
-    // 9.82e-6: the 64-bit value is 0xA4C0942F4C73CC00 x 2^-80 and a bit
-    // more, a point from which a double rounding goes up.
+    // 9.82e-6 is a little below 0xA4C0942F4C73CC00 x 2^-80, which rounds
+    // up to it; that value is a tie for a second rounding to 53 bits.
     {"982", -8, 0x3FEE, 0xA4C0942F4C73CC00u, kInexact},
     {"9999999999999999999", 0, 0x403E, 0x8AC7230489E7FFFFu, 0},
     {"18446744073709551615", 0, 0x403E, 0xFFFFFFFFFFFFFFFFu, 0},
@@ -67,8 +67,8 @@ const Case kShortCases[] = {
     // 2^64 + 3 - 10^-18: just below the tie, so down.
     {"18446744073709551618999999999999999999", -18, 0x403F, 0x8000000000000001u,
      kInexact},
-    // 5 x 3689348814741910325 = 2^64 + 9 and 5 x ...327 = 2^64 + 19: ties
-    // (at the unit 2) from the exact 128-bit product, to the even side.
+    // 3689348814741910325e1 = 2 x (2^64 + 9) and ...327e1 = 2 x (2^64 +
+    // 19): 65-bit ties of the exact product by 5^1, to the even side.
     {"3689348814741910325", 1, 0x4040, 0x8000000000000004u, kInexact},
     {"3689348814741910327", 1, 0x4040, 0x800000000000000Au, kInexact},
     // 2^64 - 1/2, halfway to 2^64, carries into the next binade.
