@@ -99,36 +99,37 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
     }
   }
   // The integer part eight digits at a time (at most 13 of them, the
-  // first five only from 10^8 up), the point and the three decimals from
-  // a table; then moved out from the first digit that counts in one fixed
-  // copy.
+  // first five only from 10^8 up), shifted past its leading zeros (the
+  // units digit always stays) and stored straight into `out`, each word
+  // overwriting the spare bytes of the one before; then the point and the
+  // decimals from a table. Nothing is read back from memory just written.
   constexpr std::uint64_t kTenToEight = 100'000'000;
   constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
   const std::uint64_t integer = thousandths / 1000;
   const auto decimals = static_cast<std::size_t>(thousandths % 1000);
-  std::array<char, 40> text;
-  int leading_zeros = 0;
-  if (integer < kTenToEight) [[likely]] {
-    const std::uint64_t digits =
-        EightDigits(static_cast<std::uint32_t>(integer));
-    // The units digit (the last) always stays.
-    leading_zeros = 8 + std::countr_zero(digits | std::uint64_t{1} << 56) / 8;
-    const std::uint64_t ascii = digits + kAscii;
-    std::memcpy(text.data() + 8, &ascii, 8);
-  } else {
-    const std::uint64_t high =
-        EightDigits(static_cast<std::uint32_t>(integer / kTenToEight)) + kAscii;
-    const std::uint64_t low =
-        EightDigits(static_cast<std::uint32_t>(integer % kTenToEight)) + kAscii;
-    leading_zeros = std::countr_zero(high - kAscii) / 8;
-    std::memcpy(text.data(), &high, 8);
-    std::memcpy(text.data() + 8, &low, 8);
-  }
-  std::memcpy(text.data() + 16, kPointAndDecimals.data() + 4 * decimals, 4);
   const bool minus = v.negative && thousandths != 0;
   out[0] = '-';
-  std::memcpy(out + minus, text.data() + leading_zeros, 24);
-  return static_cast<std::size_t>(20 - leading_zeros) + minus;
+  char* at = out + minus;
+  auto put_word = [&at](std::uint64_t digits, std::uint64_t keep_from) {
+    // keep_from: a bit in the byte of the first digit that must stay.
+    const int zeros = std::countr_zero(digits | keep_from) / 8;
+    const std::uint64_t ascii = (digits + kAscii) >> (8 * zeros);
+    std::memcpy(at, &ascii, 8);
+    at += 8 - zeros;
+  };
+  if (integer < kTenToEight) [[likely]] {
+    put_word(EightDigits(static_cast<std::uint32_t>(integer)),
+             std::uint64_t{1} << 56);
+  } else {
+    put_word(EightDigits(static_cast<std::uint32_t>(integer / kTenToEight)),
+             std::uint64_t{1} << 56);
+    const std::uint64_t low =
+        EightDigits(static_cast<std::uint32_t>(integer % kTenToEight)) + kAscii;
+    std::memcpy(at, &low, 8);
+    at += 8;
+  }
+  std::memcpy(at, kPointAndDecimals.data() + 4 * decimals, 4);
+  return static_cast<std::size_t>(at + 4 - out);
 }
 
 // The exact decimal expansion of a magnitude of at least 10^12: its digits
