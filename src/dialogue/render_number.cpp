@@ -91,11 +91,9 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
     if (shift >= 64) {
       thousandths = 0;  // below 2^63 / 2^64: less than half a thousandth
     } else {
-      const std::uint64_t remainder =
-          thousandths & ((std::uint64_t{1} << shift) - 1);
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      thousandths >>= shift;
-      if (remainder >= half) ++thousandths;  // halfway goes away from zero
+      // Half a unit added first: a halfway case goes away from zero. Below
+      // 2^63 + 2^62, so nothing carries out.
+      thousandths = (thousandths + (std::uint64_t{1} << (shift - 1))) >> shift;
     }
   }
   // The integer part eight digits at a time (at most 13 of them, the
@@ -107,7 +105,7 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
   constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
   const std::uint64_t integer = thousandths / 1000;
   const auto decimals = static_cast<std::size_t>(thousandths % 1000);
-  const bool minus = v.negative && thousandths != 0;
+  const bool minus = v.negative & (thousandths != 0);  // no branch
   out[0] = '-';
   char* at = out + minus;
   auto put_word = [&at](std::uint64_t digits, std::uint64_t keep_from) {
