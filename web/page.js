@@ -55,8 +55,7 @@ let discipline = null;
 let current = null;  // the run in progress
 
 term.onData(data => {
-  if (current) discipline.input(data);
-  else if (document.body.dataset.state === "ended" && /[\r\n]/.test(data)) start();
+  if (current) discipline.input(data);  // after the end, keys do nothing
 });
 
 async function start() {
@@ -112,7 +111,8 @@ async function start() {
     how = "interrupt";
   }
   current = null;
-  await new Promise(resolve => term.write("", resolve));
+  // The program is gone: no cursor waits for input any more.
+  await new Promise(resolve => term.write("\x1b[?25l", resolve));
   const said = {
     normal: "The program ended normally",
     fault: "The program ended on a floating-point fault",
