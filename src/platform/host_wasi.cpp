@@ -58,9 +58,8 @@ bool StandardOutputIsCharacterDevice() {
 // feed itself, as a terminal driver does.
 bool LineBreakIsCrLf() { return false; }
 
+// Nothing to catch: the page ends the program itself on Ctrl-C.
 void CatchInterrupt() {}
-
-void SetUpFloatingPointUnit() {}
 
 [[noreturn]] void ExitProcess(int status) { ::_exit(status); }
 
