@@ -9,6 +9,8 @@
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_VERSION 1)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
+# This CMake has no platform file for WASI: ours is in cmake/wasi/.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/wasi)
 
 set(SHISOKU_WASM_TRIPLE wasm32-wasi)
 find_program(SHISOKU_WASM_CXX NAMES clang++-19 clang++ REQUIRED)

@@ -8,7 +8,6 @@ find_program(SHISOKU_NPM NAMES npm REQUIRED)
 
 # Only the UTF-8 program goes on the page.
 set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
-set_target_properties(shisoku-utf8 PROPERTIES SUFFIX .wasm)
 target_link_options(shisoku-utf8 PRIVATE -Wl,--strip-all)
 
 set(shisoku_site ${PROJECT_BINARY_DIR}/web)
@@ -74,3 +73,29 @@ list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
      ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt)
 
 add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files})
+
+# The site's tests (tests/web): the WASI runner in node, and the page in
+# headless Chromium compared with the native program on a pseudo-terminal,
+# which a native build provides. Both exit 77 (skipped) when what they need
+# is missing.
+set(SHISOKU_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/shisoku-utf8 CACHE FILEPATH
+    "The native shisoku-utf8 the web tests compare the page with")
+find_program(SHISOKU_NODE NAMES node nodejs)
+find_package(Python3 COMPONENTS Interpreter)
+enable_testing()
+if(SHISOKU_NODE)
+  add_test(NAME web_runner
+    COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
+  set_tests_properties(web_runner PROPERTIES ENVIRONMENT
+    "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
+endif()
+if(Python3_Interpreter_FOUND)
+  add_test(NAME web_browser
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_web.py
+            --site ${shisoku_site} --program ${SHISOKU_NATIVE_PROGRAM}
+            --screenshot ${PROJECT_BINARY_DIR}/web-session.png)
+  # Debian's selenium, pexpect and pyte serve any Python 3.
+  set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT_MODIFICATION
+      "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
+endif()
