@@ -88,6 +88,53 @@ test("the same output as the native program", async t => {
   }
 });
 
+// Operands of every shape for the working precision's integer code, which
+// runs on a 32-bit target here: long digit strings, exponents from the
+// subnormal range to near the top, halfway cases of the rendering.
+function randomCycles(seed, count) {
+  let state = seed >>> 0;
+  const next = () => {  // mulberry32
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
+  };
+  const pick = n => Math.floor(next() * n);
+  const digits = n => Array.from({ length: n }, () => pick(10)).join("");
+  const leading = n => `${1 + pick(9)}${digits(n - 1)}`;  // no zero operands
+  // A number whose leading digit stands at 10^magnitude.
+  const operand = (low, high) => {
+    const sign = pick(4) === 0 ? "-" : "";
+    const magnitude = low + pick(high - low + 1);
+    if (pick(3) === 0) {
+      const whole = leading(1 + pick(3));
+      return `${sign}${whole}.${digits(pick(4))}e${magnitude - whole.length + 1}`;
+    }
+    const all = leading(1 + pick(30));
+    return `${sign}${all}e${magnitude - all.length + 1}`;
+  };
+  const lines = [];
+  for (let i = 0; i < count; i++) {
+    const op = 1 + pick(4);
+    // Sums and differences reach the subnormals; products and quotients
+    // stay clear of overflow.
+    const [low, high] = op <= 2 ? [-322, 300] : [-150, 150];
+    lines.push(`${op} ${operand(low, high)} ${operand(low, high)} 0\r`);
+  }
+  lines.push("1 0.0625 1e23 1\r");
+  return lines;
+}
+
+test("random operands: the same results as the native program", async () => {
+  const pieces = randomCycles(20261220, 2000);
+  const expected = runNative(asRead(pieces));
+  assert.equal(expected.status, 0, expected.err.toString());
+  const got = await run([pieces.join("")], { stdoutIsTerminal: false });
+  assert.equal(got.status, 0);
+  assert.deepEqual(got.out, expected.out);
+});
+
 test("Ctrl-D hands over the line so far; at the start of a line it ends the input", async () => {
   // "1.5" handed over without a line feed: the read of X goes on.
   const got = await run(["3\r", "1.5\x04", "\r", "-4\r", "0\r", "\x04"]);
