@@ -88,7 +88,12 @@ async function start() {
     onWait: () => {
       const waits = Number(document.body.dataset.waits) + 1;
       document.body.dataset.waits = String(waits);
-      if (waits === 1) performance.mark("shisoku-first-prompt");
+      if (waits === 1) {
+        // The first prompt is on the screen once the terminal has drawn
+        // what was written (its own frame callback comes before this one).
+        term.write("", () => requestAnimationFrame(
+          () => performance.mark("shisoku-first-prompt")));
+      }
       setState("waiting");
     },
   });

@@ -157,7 +157,7 @@ def start_browser(profile):
     options.binary_location = os.environ.get("SHISOKU_CHROMIUM", "/usr/bin/chromium")
     for flag in ("--headless=new", "--disable-gpu", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-first-run",
-                 "--window-size=900,700", f"--user-data-dir={profile}"):
+                 "--window-size=900,800", f"--user-data-dir={profile}"):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses root otherwise
@@ -417,6 +417,8 @@ class Site(Browser):
         print(f"\nsite: {total} bytes", file=sys.stderr)
         self.assertLess(total, SITE_LIMIT_BYTES)
         page = Page(self, rows=24)
+        page.wait_for(lambda: self.driver.execute_script(
+            "return performance.getEntriesByName('shisoku-first-prompt').length"))
         first = self.driver.execute_script(
             "return performance.getEntriesByName('shisoku-first-prompt')[0].startTime")
         print(f"first prompt {first:.0f} ms after navigation", file=sys.stderr)
