@@ -15,7 +15,6 @@
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
 const ERRNO_NOSYS = 52;
-const ERRNO_SPIPE = 70;
 const FILETYPE_CHARACTER_DEVICE = 2;
 const FILETYPE_REGULAR_FILE = 4;
 
@@ -139,48 +138,13 @@ export function runProgram(module, { stdin, stdout, stderr,
       view.setUint32(out + 24, 1, true);  // nlink
       return ERRNO_SUCCESS;
     },
-    fd_fdstat_get(fd, out) {
-      if (fd > 2) return ERRNO_BADF;
-      const view = memory();
-      for (let i = 0; i < 24; i += 4) view.setUint32(out + i, 0, true);
-      const type = fd === 1 && !stdoutIsTerminal ? FILETYPE_REGULAR_FILE
-                                                 : FILETYPE_CHARACTER_DEVICE;
-      view.setUint8(out, type);
-      // Every right, base and inheriting.
-      for (let i = 8; i < 24; i += 4) view.setUint32(out + i, 0xffffffff, true);
-      return ERRNO_SUCCESS;
-    },
-    fd_seek(fd) {
-      return fd > 2 ? ERRNO_BADF : ERRNO_SPIPE;
-    },
-    fd_close() {
-      return ERRNO_SUCCESS;
-    },
-    fd_prestat_get() {
-      return ERRNO_BADF;  // no directories are opened for the program
-    },
-    args_sizes_get(argc, size) {
-      memory().setUint32(argc, 0, true);
-      memory().setUint32(size, 0, true);
-      return ERRNO_SUCCESS;
-    },
-    args_get() {
-      return ERRNO_SUCCESS;
-    },
-    environ_sizes_get(count, size) {
-      memory().setUint32(count, 0, true);
-      memory().setUint32(size, 0, true);
-      return ERRNO_SUCCESS;
-    },
-    environ_get() {
-      return ERRNO_SUCCESS;
-    },
     proc_exit(status) {
       throw new ProcessExit(status);
     },
   };
 
-  // Whatever else the module imports answers "not supported".
+  // The program needs no more than these; anything else it might import
+  // answers "not supported".
   const imports = {};
   for (const { module: name, name: field, kind } of WebAssembly.Module.imports(module)) {
     if (kind !== "function") continue;
@@ -202,6 +166,7 @@ export function runProgram(module, { stdin, stdout, stderr,
       e._start();
       while (e.asyncify_get_state() === ASYNCIFY_UNWINDING) {
         e.asyncify_stop_unwind();
+        if (abandoned) throw new Abandoned();
         onWait();
         pending = await Promise.race([
           waitingFor,
