@@ -61,6 +61,9 @@ term.onData(data => {
 async function start() {
   const module = await modulePromise;
   term.reset();
+  // Reverse wraparound: Backspace at the start of a wrapped row goes back to
+  // the end of the row before, so a long line can be taken back whole.
+  term.write("\x1b[?45h");
   term.focus();
   again.hidden = true;
   delete document.body.dataset.end;

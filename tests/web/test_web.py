@@ -367,6 +367,18 @@ class Widths(Browser):
             .rstrip("\n"), page.rows())
 
 
+    def test_backspace_goes_back_over_the_edge_of_a_wrapped_row(self):
+        page = Page(self)
+        page.send(keys("1" + ENTER))
+        digits = "1234567890" * 10  # wraps: 2 + 100 columns on 80-column rows
+        page.send(paste(digits))
+        self.assertEqual(page.rows()[-2:], [utf8("XPrompt") + digits[:78], digits[78:]])
+        for _ in range(30):
+            page.send(keys("\x7f"))
+        self.assertEqual(page.rows()[-1], utf8("XPrompt") + digits[:70])
+        self.assertEqual(page.cursor_column(), columns("XPrompt") + 70)
+
+
 class Runs(Browser):
     def test_a_new_run_is_a_fresh_program(self):
         page = Page(self)
