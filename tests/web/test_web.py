@@ -34,7 +34,7 @@ import unittest
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "terminal"))
-import support  # noqa: E402  (the catalogue's hexadecimal table)
+import support  # noqa: E402  (the golden catalogue)
 
 try:
     import pexpect
