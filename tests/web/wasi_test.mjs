@@ -158,6 +158,15 @@ test("standard output: shown as it comes on the terminal, held when a file", asy
   assert.deepEqual(file.out, terminal.out);
 });
 
+test("the module imports only the WASI calls the runner answers", () => {
+  // Anything else would get "not supported" from the page.
+  const answered = ["fd_filestat_get", "fd_read", "fd_write", "proc_exit"];
+  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
+    assert.equal(from, "wasi_snapshot_preview1");
+    assert.ok(answered.includes(name), `${name} is not answered by web/wasi.js`);
+  }
+});
+
 test("a waiting program can be abandoned", async () => {
   const discipline = new LineDiscipline({ echo: () => {}, width: () => 1,
                                           interrupt: () => {} });
