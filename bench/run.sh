@@ -6,7 +6,7 @@
 # and user-space instructions per cycle counted with callgrind, ours and the
 # two peers'. Run by hand; not part of CI.
 #
-#   bench/run.sh   (SAMPLES=11 CYCLES=100000 COUNT_CYCLES=10000 BUILD=build-bench)
+#   bench/run.sh   (SAMPLES=21 CYCLES=100000 COUNT_CYCLES=10000 BUILD=build-bench)
 #
 # BUILD may name any folder holding a built shisoku (an older one, say);
 # NO_SOFTWARE=1 leaves out the software arithmetic's row.
@@ -18,10 +18,10 @@ ROOT=$(cd "$HERE/.." && pwd)
 BUILD=${BUILD:-$ROOT/build-bench}
 SOFTWARE_BUILD=${SOFTWARE_BUILD:-$ROOT/build-bench-software}
 WORK=${WORK:-/tmp/shisoku-bench}
-SAMPLES=${SAMPLES:-11}
+SAMPLES=${SAMPLES:-21}
 CYCLES=${CYCLES:-100000}
 COUNT_CYCLES=${COUNT_CYCLES:-10000}    # the session callgrind counts
-STARTUP_SAMPLES=${STARTUP_SAMPLES:-21}  # start-up is noisier: more samples
+STARTUP_SAMPLES=${STARTUP_SAMPLES:-21}  # each a mean of STARTUP_BATCH runs
 STARTUP_BATCH=${STARTUP_BATCH:-200}
 SPACES=${SPACES:-200000000}
 TOP=${TOP:-12}                          # functions shown from callgrind
