@@ -59,7 +59,8 @@ class Utf8Catalogue : public testing::Test {
  protected:
   void SetUp() override {
     if (!to_utf8_.Usable() || !to_utf32_.Usable()) {
-      GTEST_SKIP() << "the system has no SHIFT_JIS converter";
+      GTEST_FAIL() << "the system has no SHIFT_JIS converter (on Debian, "
+                      "the gconv modules of libc6)";
     }
   }
 
@@ -132,7 +133,9 @@ int ShiftJisColumns(std::string_view text) {
 }
 
 TEST(Utf8CatalogueWidths, EveryTextKeepsItsColumns) {
-  if (Columns("") == -2) GTEST_SKIP() << "no C.UTF-8 locale";
+  if (Columns("") == -2) {
+    GTEST_FAIL() << "no C.UTF-8 locale (on Debian, part of libc-bin)";
+  }
   for (std::size_t i = 0; i < kMessageCount; ++i) {
     const auto id = static_cast<MessageId>(i);
     EXPECT_EQ(Columns(Utf8CatalogueEntry(id).text),
