@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "console/decimal_value.hpp"
-#include "console/float_faults.hpp"
+#include "console/fault_check.hpp"
 #include "console/input_stream.hpp"
 #include "console/number_input.hpp"
+#include "console/working_precision/decimal_to_extended.hpp"
+#include "console/working_precision/working_precision.hpp"
 #include "dialogue/calculation.hpp"
 #include "dialogue/render_number.hpp"
 #include "support/memory_host.hpp"
@@ -228,11 +229,10 @@ void ConvertReadDouble(benchmark::State& state, FieldSet set) {
   }
 }
 
-void ConvertWorkingValue(benchmark::State& state, FieldSet set) {
+void ConvertDecimalToExtended(benchmark::State& state, FieldSet set) {
   std::size_t i = 0;
   for (auto _ : state) {
-    long double working = shisoku::WorkingValue(set.numbers[i]);
-    auto value = static_cast<double>(working);
+    auto value = shisoku::DecimalToExtended(set.numbers[i]);
     benchmark::DoNotOptimize(value);
     if (++i == set.numbers.size()) i = 0;
   }
@@ -283,8 +283,9 @@ void RegisterConversion() {
     const FieldSet set = MakeFieldSet(fields);
     benchmark::RegisterBenchmark(("convert/" + name + "/ReadDouble").c_str(),
                                  ConvertReadDouble, set);
-    benchmark::RegisterBenchmark(("convert/" + name + "/WorkingValue").c_str(),
-                                 ConvertWorkingValue, set);
+    benchmark::RegisterBenchmark(
+        ("convert/" + name + "/DecimalToExtended").c_str(),
+        ConvertDecimalToExtended, set);
     benchmark::RegisterBenchmark(("convert/" + name + "/strtod").c_str(),
                                  ConvertStrtod, set);
     benchmark::RegisterBenchmark(("convert/" + name + "/strtold").c_str(),
@@ -292,16 +293,14 @@ void RegisterConversion() {
   }
 }
 
-// What one guarded step costs by itself: clearing the flags, then the check
-// that follows each of a conversion's two steps. A short field pays this
-// around a conversion of a few nanoseconds.
+// What one guarded step costs by itself: taking a double into the working
+// precision and storing it back, each followed by its check.
 void GuardedStep(benchmark::State& state) {
   double value = 1.25;
   for (auto _ : state) {
-    shisoku::BeginGuardedStep();
-    shisoku::PinValue(value);
-    shisoku::CheckFloatFaults();
-    shisoku::CheckFloatFaults();
+    benchmark::DoNotOptimize(value);
+    const auto wide = shisoku::Checked(shisoku::working::Widen(value));
+    value = shisoku::Checked(shisoku::working::Narrow(wide));
   }
 }
 
@@ -333,7 +332,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto slash = name.rfind('/');
       const std::string group = name.substr(0, slash);
       const std::string impl = name.substr(slash + 1);
-      if (impl != "ours" && impl != "ReadDouble" && impl != "WorkingValue")
+      if (impl != "ours" && impl != "ReadDouble" && impl != "DecimalToExtended")
         continue;
       for (const char* reference :
            {"snprintf", "to_chars", "strtod", "strtold"}) {
@@ -352,7 +351,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  shisoku::StartFloatingPoint();
+  shisoku::working::StartWorkingPrecision();
   RegisterRendering();
   RegisterConversion();
   benchmark::RegisterBenchmark("fenv/guarded_step", GuardedStep);

@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/float_faults.hpp"
-#include "dialogue/catalogue.hpp"
+#include "console/fault_check.hpp"
+#include "dialogue/active_catalogue.hpp"
+#include "dialogue/output_sink.hpp"
 #include "fuzz_check.hpp"
 #include "support/memory_host.hpp"
 
@@ -21,7 +22,6 @@ namespace {
 
 // The block the output is collected in: a held run hands over only full
 // blocks until it ends normally.
-constexpr std::size_t kOutputBlock = 64 * 1024;
 
 constexpr std::array<std::size_t, 8> kReadLimits = {
     static_cast<std::size_t>(-1), 1, 2, 3, 5, 64, 16383, 16385};
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (options.output_is_character_device) {
       FUZZ_CHECK(EndsWithPrompt(output.substr(0, handed_over)));
     } else {
-      FUZZ_CHECK(handed_over % kOutputBlock == 0);
+      FUZZ_CHECK(handed_over % kOutputBlockSize == 0);
     }
   }
   if (result.status == 0) {
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     // A fault ends an operand read or the calculation after a blank line.
     FUZZ_CHECK(EndsWithPrompt(output) || output.ends_with('\n'));
   } else {
-    FUZZ_CHECK(output.size() % kOutputBlock == 0);  // the held part is lost
+    FUZZ_CHECK(output.size() % kOutputBlockSize == 0);  // the held part is lost
   }
 
   // Every cycle after the first takes at least one byte of input.

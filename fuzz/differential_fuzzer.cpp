@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/decimal_value.hpp"
+#include "console/working_precision/operand_conversion.hpp"
 #include "dialogue/render_number.hpp"
 #include "reference/reference.hpp"
 
@@ -45,8 +45,7 @@ void CheckRendering(double value) {
 
 // The stored double of `digits` x 10^scale, as a read applies the sign.
 double Stored(std::string_view digits, std::int64_t scale, bool negative) {
-  const long double working = WorkingValue(DecimalNumber{digits, scale});
-  return static_cast<double>(negative ? -working : working);
+  return ConvertOperand(DecimalNumber{digits, scale}, negative);
 }
 
 // With 10^(e-1) <= digits x 10^scale < 10^e, values from 10^309 on are too
@@ -78,7 +77,7 @@ void CheckDecimal(std::uint64_t digits, int scale, bool negative) {
     const double got = Stored(d, s, negative);
     if (Bits(got) == Bits(expected)) continue;
     std::fprintf(stderr,
-                 "WorkingValue(%s%.*se%" PRId64
+                 "ConvertOperand(%s%.*se%" PRId64
                  ") stored\n  gives %a\n"
                  "  model %a\n  (rounded once: %a)\n",
                  negative ? "-" : "", static_cast<int>(d.size()), d.data(), s,

@@ -19,9 +19,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/float_faults.hpp"
+#include "console/fault_check.hpp"
 #include "console/input_stream.hpp"
 #include "console/number_input.hpp"
+#include "console/working_precision/working_precision.hpp"
 #include "fuzz_check.hpp"
 #include "reference/reference.hpp"
 #include "support/memory_host.hpp"
@@ -334,7 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   host = test::HostRecord{};
   host.input.assign(reinterpret_cast<const char*>(data + 2), size - 2);
   host.options.read_limit = kReadLimits[data[1] % kReadLimits.size()];
-  StartFloatingPoint();
+  working::StartWorkingPrecision();
 
   auto driver = std::make_unique<Driver>(host.input);
   // Every read takes a byte, or after two that took none a byte is

@@ -1,10 +1,9 @@
 // shisoku: a four-operation calculator for the text console.
-#include "console/float_faults.hpp"
-#include "dialogue/console_output.hpp"
 #include "dialogue/dialogue.hpp"
+#include "dialogue/process_end.hpp"
+#include "dialogue/start_up.hpp"
 
 int main() {
-  shisoku::StartConsoleOutput();
-  shisoku::StartFloatingPoint();
+  shisoku::StartUp();
   shisoku::EndNormally(shisoku::RunDialogue());
 }

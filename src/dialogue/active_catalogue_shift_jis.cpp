@@ -1,5 +1,5 @@
 // shisoku writes the catalogue as it stands: Shift-JIS.
-#include "dialogue/catalogue.hpp"
+#include "dialogue/active_catalogue.hpp"
 
 namespace shisoku {
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <tuple>
 
+#include "dialogue/active_catalogue.hpp"
 #include "dialogue/catalogue_utf8.hpp"
 #include "dialogue/result_line.hpp"
 

@@ -1,41 +1,32 @@
 #include "dialogue/calculation.hpp"
 
-#include "console/float_faults.hpp"
+#include "console/fault_check.hpp"
+#include "console/working_precision/working_precision.hpp"
 
 namespace shisoku {
 
-static long double Apply(Operation operation, long double x, long double y) {
+static Flagged<working::Extended> Apply(Operation operation,
+                                        working::Extended x,
+                                        working::Extended y) {
   switch (operation) {
     case Operation::Add:
-      return x + y;
+      return working::Add(x, y);
     case Operation::Subtract:
-      return x - y;
+      return working::Subtract(x, y);
     case Operation::Multiply:
-      return x * y;
+      return working::Multiply(x, y);
     case Operation::Divide:
       break;
   }
-  return x / y;
+  return working::Divide(x, y);
 }
 
 double Calculate(Operation operation, double x, double y) {
-  BeginGuardedStep();
-  PinValue(x);  // nothing of the step may start before the flags are clear
-  PinValue(y);
-  long double left = x;
-  long double right = y;
-  PinValue(left);
-  PinValue(right);
-  CheckFloatFaults();
-
-  long double result = Apply(operation, left, right);
-  PinValue(result);
-  CheckFloatFaults();
-
-  double z = static_cast<double>(result);
-  PinValue(z);
-  CheckFloatFaults();
-  return z;
+  working::BeginGuardedSteps();
+  const working::Extended left = Checked(working::Widen(x));
+  const working::Extended right = Checked(working::Widen(y));
+  const working::Extended result = Checked(Apply(operation, left, right));
+  return Checked(working::Narrow(result));
 }
 
 }  // namespace shisoku

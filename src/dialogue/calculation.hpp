@@ -1,10 +1,9 @@
-// The four operations and the calculation of Z, every step checked.
+// The calculation of Z, every step checked.
 #pragma once
 
-namespace shisoku {
+#include "dialogue/operation.hpp"
 
-// Numbered as on the menu.
-enum class Operation { Add = 1, Subtract = 2, Multiply = 3, Divide = 4 };
+namespace shisoku {
 
 // X op Y with X as the left operand, in the working precision (64-bit
 // significand) and then stored as a double. Taking the operands into the

@@ -1,4 +1,4 @@
-// How text reaches the console, and the two ways the process ends.
+// How text reaches the console.
 //
 // Standard output is decided once, at start-up: on a character device every
 // text goes out the moment it is written, so a prompt is on the screen
@@ -9,14 +9,17 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/catalogue.hpp"
+#include "dialogue/active_catalogue.hpp"
 #include "dialogue/output_sink.hpp"
 
 namespace shisoku {
 
-// Decides how standard output is held and catches the keyboard interrupt.
-// Called once, before the first text.
-void StartConsoleOutput();
+// Standard output: the one sink of the run.
+extern OutputSink standard_output;
+
+// Decides, once, whether standard output is held and how a line feed goes
+// out there.
+void StartOutputBuffering();
 
 // The entry's text, and one line break after a Line entry.
 inline void WriteMessage(MessageId id) {
@@ -31,11 +34,5 @@ inline void WriteOutput(std::string_view bytes) {
 
 // One message to standard error, at once, in one piece, untranslated.
 void WriteError(std::string_view bytes);
-
-// Hands over everything still held, then ends with `status`.
-[[noreturn]] void EndNormally(int status);
-
-// Ends at once with `status`; whatever is still held is lost.
-[[noreturn]] void EndAbruptly(int status);
 
 }  // namespace shisoku

@@ -8,6 +8,7 @@
 #include "dialogue/calculation.hpp"
 #include "dialogue/catalogue.hpp"
 #include "dialogue/console_output.hpp"
+#include "dialogue/operation.hpp"
 #include "dialogue/result_line.hpp"
 
 namespace shisoku {
@@ -32,20 +33,6 @@ namespace {
 
 constexpr bool Stored(ReadOutcome outcome) {
   return outcome == ReadOutcome::Stored;
-}
-
-constexpr MessageId Announcement(Operation operation) {
-  switch (operation) {
-    case Operation::Add:
-      return MessageId::AnnounceAdd;
-    case Operation::Subtract:
-      return MessageId::AnnounceSubtract;
-    case Operation::Multiply:
-      return MessageId::AnnounceMultiply;
-    case Operation::Divide:
-      break;
-  }
-  return MessageId::AnnounceDivide;
 }
 
 class Dialogue {
@@ -73,8 +60,8 @@ class Dialogue {
     if (Stored(choice_read)) menu_choice_ = typed_choice;
     WriteMessage(MessageId::BlankLine);
 
-    if (menu_choice_ && *menu_choice_ >= 1 && *menu_choice_ <= 4) {
-      WriteMessage(Announcement(static_cast<Operation>(*menu_choice_)));
+    if (menu_choice_ && IsOperation(*menu_choice_)) {
+      WriteMessage(TextsOf(static_cast<Operation>(*menu_choice_)).announcement);
     } else {
       menu_choice_ = 0;
       WriteMessage(MessageId::ChoiceRejected);

@@ -13,6 +13,10 @@
 
 namespace shisoku {
 
+// Large enough that a batch run makes few writes, small enough to keep the
+// resident size tiny.
+inline constexpr std::size_t kOutputBlockSize = 64 * 1024;
+
 class OutputSink {
  public:
   // Decides, once, whether output is held and how a line feed goes out.
@@ -56,16 +60,11 @@ class OutputSink {
   void Put(char c);
   void Copy(std::string_view bytes);
 
-  // Large enough that a batch run makes few writes, small enough to keep
-  // the resident size tiny.
-  std::array<char, 64 * 1024> block_;
+  std::array<char, kOutputBlockSize> block_;
   std::size_t size_ = 0;
   bool hold_ = true;
   bool crlf_ = false;
   bool copy_as_is_ = true;
 };
-
-// Standard output.
-extern OutputSink standard_output;
 
 }  // namespace shisoku

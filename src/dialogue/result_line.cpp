@@ -1,26 +1,13 @@
 #include "dialogue/result_line.hpp"
 
-#include "dialogue/catalogue.hpp"
+#include "dialogue/active_catalogue.hpp"
 
 namespace shisoku {
 
-static MessageId ResultFormat(Operation operation) {
-  switch (operation) {
-    case Operation::Add:
-      return MessageId::ResultAdd;
-    case Operation::Subtract:
-      return MessageId::ResultSubtract;
-    case Operation::Multiply:
-      return MessageId::ResultMultiply;
-    case Operation::Divide:
-      break;
-  }
-  return MessageId::ResultDivide;
-}
-
 ResultLine RenderResultLine(Operation operation, double x, double y, double z) {
   const std::array<double, 3> values = {x, y, z};
-  std::string_view format = ActiveMessage(ResultFormat(operation)).text;
+  std::string_view format =
+      ActiveMessage(TextsOf(operation).result_format).text;
   ResultLine line;
   auto put = [&line](std::string_view bytes) {
     bytes.copy(line.bytes.data() + line.size, bytes.size());

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/calculation.hpp"
+#include "dialogue/operation.hpp"
 #include "dialogue/render_number.hpp"
 
 namespace shisoku {

@@ -28,12 +28,9 @@ bool LineBreakIsCrLf();
 
 // Catches the keyboard interrupt (Ctrl-C, and Ctrl-Break where the keyboard
 // has it) so that it ends the process with status 1, and makes a write to a
-// pipe whose reader has gone fail like any other failed write.
+// pipe whose reader has gone fail like any other failed write. The first
+// step of start-up.
 void CatchInterrupt();
-
-// Fixes the floating-point unit: 64-bit significand for x87 arithmetic,
-// rounding to nearest with ties to even, every exception masked.
-void SetUpFloatingPointUnit();
 
 // Ends the process at once with `status`; nothing held is written.
 [[noreturn]] void ExitProcess(int status);

@@ -1,12 +1,9 @@
-// The Linux host: POSIX descriptors 0, 1 and 2, sigaction, the x87 control
-// word.
-#include <fpu_control.h>
+// The Linux host: POSIX descriptors 0, 1 and 2, and sigaction.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cfenv>
 
 #include "platform/host.hpp"
 
@@ -66,19 +63,6 @@ void CatchInterrupt() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
-}
-
-void SetUpFloatingPointUnit() {
-  // Extended precision, round to nearest, every exception masked. This is
-  // the Linux default, set anyway so that nothing inherited can change it.
-  const fpu_control_t word = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM |
-                             _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM |
-                             _FPU_MASK_UM | _FPU_MASK_PM;
-  _FPU_SETCW(word);
-  std::fesetround(FE_TONEAREST);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  // The x87 flag for subnormal operands lies outside FE_ALL_EXCEPT.
-  asm volatile("fnclex");
 }
 
 [[noreturn]] void ExitProcess(int status) { ::_exit(status); }

@@ -14,7 +14,9 @@ namespace {
 // consoles also refuse very large writes.
 constexpr std::size_t kMaxTransfer = 32 * 1024;
 
-volatile LONG interrupt_handler_installed = 0;
+// Written once at start-up and read later, both on the main thread; the
+// control handler's thread never touches it, so it needs no volatile.
+bool interrupt_handler_installed = false;
 
 // TerminateProcess on ourselves stops every thread where it stands, so
 // nothing more is written and no exit-time code runs; ExitProcess would run
@@ -95,24 +97,10 @@ bool LineBreakIsCrLf() { return true; }
 
 void CatchInterrupt() {
   if (::SetConsoleCtrlHandler(OnConsoleControl, TRUE)) {
-    interrupt_handler_installed = 1;
+    interrupt_handler_installed = true;
   }
   // A write to a pipe whose reader has gone already fails with
   // ERROR_NO_DATA; there is no signal to turn off.
-}
-
-void SetUpFloatingPointUnit() {
-  // Set by hand: the C runtime start-up and the system differ on the x87
-  // precision they leave (53 or 64 bits), and msvcrt's _controlfp ignores
-  // precision control on x64.
-  // x87: exceptions masked (0x3F), reserved bit 6, 64-bit significand
-  // (0x300), round to nearest (0).
-  const unsigned short x87_control = 0x037F;
-  // SSE: exceptions masked (0x1F80), round to nearest, no flush to zero,
-  // denormals kept, flags clear.
-  const unsigned int mxcsr = 0x1F80;
-  __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
-  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
 [[noreturn]] void ExitProcess(int status) { EndAtOnce(status); }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/float_faults.hpp"
-#include "dialogue/console_output.hpp"
 #include "dialogue/dialogue.hpp"
+#include "dialogue/process_end.hpp"
+#include "dialogue/start_up.hpp"
 #include "platform/host.hpp"
 
 namespace shisoku {
@@ -42,8 +42,6 @@ bool LineBreakIsCrLf() { return test::Host().options.line_break_is_crlf; }
 
 void CatchInterrupt() {}
 
-void SetUpFloatingPointUnit() {}
-
 [[noreturn]] void ExitProcess(int status) { throw test::ProcessEnded{status}; }
 
 }  // namespace host
@@ -61,8 +59,7 @@ RunResult RunProgram(std::string_view input, HostOptions options) {
   Host().options = options;
   RunResult result;
   try {
-    StartConsoleOutput();
-    StartFloatingPoint();
+    StartUp();
     EndNormally(RunDialogue());
   } catch (const ProcessEnded& ended) {
     result.status = ended.status;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/catalogue.hpp"
+#include "dialogue/active_catalogue.hpp"
 
 namespace shisoku::test {
 

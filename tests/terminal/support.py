@@ -13,7 +13,7 @@ import sys
 import unittest
 from pathlib import Path
 
-HEX_TABLE_SOURCE = Path(__file__).resolve().parent.parent / "catalogue_test.cpp"
+HEX_TABLE_SOURCE = Path(__file__).resolve().parent.parent / "dialogue" / "catalogue_test.cpp"
 
 # Written without a line break after them: the prompts, and the texts that
 # carry their own line feed.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/working_precision/x87.hpp"
 #include "platform/host.hpp"
 
 namespace {
@@ -63,7 +64,7 @@ void SpoilFloatingPointUnit() {
 
 void CheckControlWords() {
   SpoilFloatingPointUnit();
-  shisoku::host::SetUpFloatingPointUnit();
+  shisoku::x87::StartWorkingPrecision();
   // Precision 64 bits (0x300), round to nearest, all six exceptions masked;
   // bits 6, 7 and 13-15 are reserved.
   Expect((X87Control() & 0x1F3F) == 0x033F, "x87 control word");
@@ -192,7 +193,7 @@ int Flood() {
 
 int main(int argc, char** argv) {
   shisoku::host::CatchInterrupt();
-  shisoku::host::SetUpFloatingPointUnit();
+  shisoku::x87::StartWorkingPrecision();
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "fp") return RunFloatingPoint();
   if (mode == "copy") ExitProcess(Copy());

@@ -9,6 +9,8 @@
 //
 //   struct Extended;                          a working value
 //   void StartWorkingPrecision();             once, before the dialogue
+//   void BeginGuardedSteps();                 before a conversion or a
+//                                             calculation: no stale flags
 //   Flagged<Extended> Widen(double);          exact
 //   Flagged<Extended> Add(Extended, Extended);      and Subtract,
 //   Flagged<Extended> Multiply(Extended, Extended); Divide: one rounding

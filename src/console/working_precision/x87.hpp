@@ -41,8 +41,8 @@ inline FloatFlags RaisedFlags() {
 }
 
 // Clears the flags of the x87 unit and of SSE. Costs more than a step, so
-// it runs at start-up only (and before each step of the differential
-// test, which compares all five flags).
+// the program never needs it; the differential test clears before each
+// step to compare all five flags.
 inline void ClearFlags() {
   unsigned int sse = 0;
   asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
@@ -50,12 +50,25 @@ inline void ClearFlags() {
   asm volatile("fnclex\n\tldmxcsr %0" : : "m"(sse) : "memory");
 }
 
-// 64-bit significand, round to nearest, every exception masked, all flags
-// clear. The Linux default, set anyway so that nothing inherited changes it.
+// x87: 64-bit significand, round to nearest, every exception masked
+// (0x037F). SSE: every exception masked, round to nearest, subnormals
+// neither flushed nor treated as zero (0x1F80). Set by hand at start-up:
+// the Linux default, but C runtimes elsewhere leave 53 bits.
 inline void StartWorkingPrecision() {
-  const std::uint16_t control = 0x037F;
-  asm volatile("fldcw %0" : : "m"(control) : "memory");
-  ClearFlags();
+  const std::uint16_t x87_control = 0x037F;
+  const unsigned int sse_control = 0x1F80;
+  asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1"
+               :
+               : "m"(x87_control), "m"(sse_control)
+               : "memory");
+}
+
+// Clears a reported flag that work outside the guarded steps left raised
+// (a C library call, say), so that the checks of the steps that follow see
+// only what those steps raised. One status read when nothing is raised.
+inline void BeginGuardedSteps() {
+  if (RaisedFlags() & kReportedFlags) [[unlikely]]
+    ClearFlags();
 }
 
 // Value barriers. GCC ignores FENV_ACCESS and moves arithmetic across the
@@ -83,19 +96,37 @@ inline Flagged<double> Narrow(Extended x) {
   return {narrow, RaisedFlags()};
 }
 
-#define SHISOKU_X87_STEP(name, op)                           \
-  inline Flagged<Extended> name(Extended x, Extended y) {    \
-    Pin(x.value);                                            \
-    Pin(y.value);                                            \
-    long double result = x.value op y.value;                 \
-    Pin(result);                                             \
-    return {{result}, RaisedFlags()};                        \
-  }
-SHISOKU_X87_STEP(Add, +)
-SHISOKU_X87_STEP(Subtract, -)
-SHISOKU_X87_STEP(Multiply, *)
-SHISOKU_X87_STEP(Divide, /)
-#undef SHISOKU_X87_STEP
+inline Flagged<Extended> Add(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value + y.value;
+  Pin(result);
+  return {{result}, RaisedFlags()};
+}
+
+inline Flagged<Extended> Subtract(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value - y.value;
+  Pin(result);
+  return {{result}, RaisedFlags()};
+}
+
+inline Flagged<Extended> Multiply(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value * y.value;
+  Pin(result);
+  return {{result}, RaisedFlags()};
+}
+
+inline Flagged<Extended> Divide(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value / y.value;
+  Pin(result);
+  return {{result}, RaisedFlags()};
+}
 
 inline Extended Negate(Extended x) { return {-x.value}; }
 

@@ -1,4 +1,4 @@
-#include "console/decimal_value.hpp"
+#include "console/working_precision/decimal_to_extended.hpp"
 
 #include <array>
 #include <cfloat>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/float_faults.hpp"
+#include "console/working_precision/x87.hpp"
 
 namespace shisoku {
 namespace {
@@ -25,32 +25,23 @@ constexpr std::array<long double, kMaxExactPower + 1> MakePowersOfTen() {
 }
 constexpr auto kPowersOfTen = MakePowersOfTen();
 
-// Beyond these leading-digit exponents no digits can bring the value back
-// into the double-extended range (about 3.6e-4951 to 1.2e4932).
 constexpr std::int64_t kBeyondLargest = 4933;
 constexpr std::int64_t kBelowSmallest = -4952;
 
-// At most 19 digits form an integer below 2^64, which the working precision
-// holds exactly; one multiplication or division by an exact power of ten is
-// then the single correct rounding to 64 bits.
 long double ExactPowerPath(std::string_view digits, std::int64_t scale) {
   std::uint64_t integer = 0;
   for (const char d : digits) integer = integer * 10 + (d - '0');
   long double value = static_cast<long double>(integer);
-  PinValue(value);
+  x87::Pin(value);
   if (scale >= 0) return value * kPowersOfTen[scale];
   return value / kPowersOfTen[-scale];
 }
 
-// Everything else: the C library's conversion, which rounds the exact decimal
-// value correctly to the 64-bit significand.
-// Infinity, with the overflow raised by an x87 operation of our own rather
-// than trusted to a C library (some raise nothing, or raise it elsewhere).
 long double Overflow() {
   long double huge = LDBL_MAX;
-  PinValue(huge);
+  x87::Pin(huge);
   huge *= 2;
-  PinValue(huge);
+  x87::Pin(huge);
   return huge;
 }
 
@@ -59,26 +50,30 @@ long double GeneralPath(std::string_view digits, std::int64_t scale) {
       scale + static_cast<std::int64_t>(digits.size()) - 1;
   if (leading_exponent > kBeyondLargest) return Overflow();
   if (leading_exponent < kBelowSmallest) return 0.0L;
-
-  // 255 digits, "e", a sign, at most five exponent digits and a NUL.
   std::array<char, 272> text{};
   std::size_t size = digits.copy(text.data(), 255);
   text[size++] = 'e';
   std::to_chars(text.data() + size, text.data() + text.size() - 1, scale);
   long double value = std::strtold(text.data(), nullptr);
-  PinValue(value);
+  x87::Pin(value);
   return std::isinf(value) ? Overflow() : value;
 }
 
 }  // namespace
 
-long double WorkingValue(const DecimalNumber& number) {
-  if (number.digits.empty()) return 0.0L;
-  if (number.digits.size() <= 19 && number.scale >= -kMaxExactPower &&
-      number.scale <= kMaxExactPower) {
-    return ExactPowerPath(number.digits, number.scale);
+Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
+  x87::ClearFlags();
+  long double value = 0.0L;
+  if (number.digits.empty()) {
+    value = 0.0L;
+  } else if (number.digits.size() <= 19 && number.scale >= -kMaxExactPower &&
+             number.scale <= kMaxExactPower) {
+    value = ExactPowerPath(number.digits, number.scale);
+  } else {
+    value = GeneralPath(number.digits, number.scale);
   }
-  return GeneralPath(number.digits, number.scale);
+  x87::Pin(value);
+  return {x87::ToBits({value}), x87::RaisedFlags()};
 }
 
 }  // namespace shisoku

@@ -1,14 +1,16 @@
-#include "console/float_faults.hpp"
+#include "dialogue/calculation.hpp"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <variant>
 
-#include "dialogue/calculation.hpp"
-#include "dialogue/render_number.hpp"
+#include "dialogue/start_up.hpp"
 #include "support/memory_host.hpp"
 #include "support/transcript.hpp"
 
@@ -16,38 +18,6 @@ namespace shisoku {
 namespace {
 
 using test::Host;
-
-TEST(FloatFaults, PriorityOfReportedConditions) {
-  struct Case {
-    int raised;
-    std::optional<FloatCondition> reported;
-  };
-  const Case cases[] = {
-      {0, std::nullopt},
-      {FE_INEXACT, std::nullopt},
-      {FE_UNDERFLOW | FE_INEXACT, std::nullopt},
-      {FE_OVERFLOW | FE_INEXACT, FloatCondition::Overflow},
-      {FE_DIVBYZERO, FloatCondition::ZeroDivide},
-      {FE_DIVBYZERO | FE_OVERFLOW, FloatCondition::ZeroDivide},
-      {FE_INVALID, FloatCondition::Invalid},
-      {FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW,
-       FloatCondition::Invalid},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ReportedCondition(c.raised), c.reported) << c.raised;
-  }
-}
-
-TEST(FloatFaults, MessagesEndWithTheName) {
-  EXPECT_EQ(FaultMessage(FloatCondition::Invalid),
-            "\x0D\x0A"
-            "Floating exception: Invalid");
-  EXPECT_EQ(FaultMessage(FloatCondition::ZeroDivide).size(), 33u);
-  EXPECT_EQ(FaultMessage(FloatCondition::Overflow).size(), 30u);
-  EXPECT_EQ(FaultMessage(FloatCondition::Invalid).size(), 29u);
-  EXPECT_EQ(FaultMessage(FloatCondition::ZeroDivide),
-            test::FaultMessage("Zero Divide"));
-}
 
 // Either the fault the calculation must end with, or the exact Z.
 using Outcome = std::variant<const char*, double>;
@@ -95,10 +65,10 @@ const CalculationCase kCalculations[] = {
     {Operation::Add, kLargest, std::ldexp(4095.0, 957), kLargest},
 };
 
-TEST(FloatFaults, CalculationOutcomes) {
+TEST(Calculation, Outcomes) {
   for (const auto& c : kCalculations) {
     Host() = test::HostRecord{};
-    StartFloatingPoint();
+    StartUp();
     std::variant<const char*, double> got;
     try {
       got = Calculate(c.operation, c.x, c.y);
@@ -123,9 +93,9 @@ TEST(FloatFaults, CalculationOutcomes) {
 }
 
 // Flags left behind by earlier work never leak into a guarded step.
-TEST(FloatFaults, StaleFlagsAreNotReported) {
+TEST(Calculation, StaleFlagsAreNotReported) {
   Host() = test::HostRecord{};
-  StartFloatingPoint();
+  StartUp();
   std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
   EXPECT_EQ(Calculate(Operation::Add, 2, 3), 5.0);
   EXPECT_EQ(Host().error, "");

@@ -1,6 +1,8 @@
 // The UTF-8 catalogue and shisoku-utf8 against the system's own converter:
 // the same texts as the Shift-JIS ones, character for character and column
 // for column.
+#include "dialogue/catalogue_utf8.hpp"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
@@ -12,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/catalogue_utf8.hpp"
 #include "support/program_run.hpp"
 
 namespace shisoku {

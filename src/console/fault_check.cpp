@@ -1,19 +1,14 @@
-#include "console/float_faults.hpp"
+#include "console/fault_check.hpp"
 
 #include "dialogue/console_output.hpp"
-#include "platform/host.hpp"
+#include "dialogue/process_end.hpp"
 
 namespace shisoku {
 
-void StartFloatingPoint() {
-  host::SetUpFloatingPointUnit();
-  ClearFloatFlags();
-}
-
-std::optional<FloatCondition> ReportedCondition(int raised) {
-  if (raised & FE_INVALID) return FloatCondition::Invalid;
-  if (raised & FE_DIVBYZERO) return FloatCondition::ZeroDivide;
-  if (raised & FE_OVERFLOW) return FloatCondition::Overflow;
+std::optional<FloatCondition> ReportedCondition(FloatFlags raised) {
+  if (raised & kFlagInvalid) return FloatCondition::Invalid;
+  if (raised & kFlagZeroDivide) return FloatCondition::ZeroDivide;
+  if (raised & kFlagOverflow) return FloatCondition::Overflow;
   return std::nullopt;
 }
 
@@ -32,7 +27,7 @@ std::string_view FaultMessage(FloatCondition condition) {
   return {};  // never reported
 }
 
-void EndWithFault(int raised) {
+void EndWithFault(FloatFlags raised) {
   WriteError(FaultMessage(*ReportedCondition(raised)));
   EndAbruptly(1);
 }

@@ -1,0 +1,35 @@
+// The syntax of a typed operand: at most 255 characters of
+// [+-] digits [. digits] [eE [+-] digits], every part optional.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/input_stream.hpp"
+#include "console/working_precision/decimal_to_extended.hpp"
+
+namespace shisoku {
+
+inline constexpr std::size_t kMaxFieldLength = 255;
+
+// A typed number field, taken apart as it is read: the sign, the
+// significant digits (leading zeros dropped) and the decimal scale.
+struct NumberField {
+  std::array<char, kMaxFieldLength> digit_chars;
+  std::size_t digit_count = 0;
+  std::int64_t fraction_digits = 0;
+  std::int64_t exponent = 0;
+  bool negative = false;
+  bool negative_exponent = false;
+
+  // digits x 10^scale; trailing zeros move into the scale.
+  DecimalNumber Number() const;
+};
+
+// Takes the field that begins with `c`, which the caller has just taken.
+// The first character that does not fit is put back, and so is the 256th.
+// Returns false when not even `c` fits; then only `c` was put back.
+bool TakeField(InputStream& input, int c, NumberField& field);
+
+}  // namespace shisoku

@@ -1,0 +1,20 @@
+// The texts this program writes, and their written forms.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "dialogue/catalogue.hpp"
+#include "dialogue/written_forms.hpp"
+
+namespace shisoku {
+
+// The texts this program writes: kCatalogue in shisoku, its UTF-8 form in
+// shisoku-utf8. Each program links exactly one of active_catalogue_*.cpp.
+const Message& ActiveMessage(MessageId id);
+
+// The bytes WriteMessage puts out for each id, from the same texts; each
+// may be read kWrittenFormPadding bytes from its start.
+extern const std::array<std::string_view, kMessageCount> kActiveWrittenForms;
+
+}  // namespace shisoku

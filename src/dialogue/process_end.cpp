@@ -1,0 +1,15 @@
+#include "dialogue/process_end.hpp"
+
+#include "dialogue/console_output.hpp"
+#include "platform/host.hpp"
+
+namespace shisoku {
+
+void EndNormally(int status) {
+  standard_output.HandOver();
+  host::ExitProcess(status);
+}
+
+void EndAbruptly(int status) { host::ExitProcess(status); }
+
+}  // namespace shisoku

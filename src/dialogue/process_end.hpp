@@ -1,0 +1,13 @@
+// The two ways the process ends.
+#pragma once
+
+namespace shisoku {
+
+// Hands over everything still held for standard output, then ends with
+// `status`.
+[[noreturn]] void EndNormally(int status);
+
+// Ends at once with `status`; whatever is still held is lost.
+[[noreturn]] void EndAbruptly(int status);
+
+}  // namespace shisoku
