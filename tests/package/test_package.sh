@@ -82,7 +82,10 @@ for program in shisoku shisoku-utf8; do
   [ -x "$binary" ] || fail "missing bin/$program"
   needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
     sort | tr '\n' ' ')
-  [ "$needed" = "libc.so.6 libm.so.6 " ] || fail "$program needs: $needed"
+  case $needed in
+    "libc.so.6 " | "libc.so.6 libm.so.6 ") ;;  # both from libc6
+    *) fail "$program needs: $needed" ;;
+  esac
   file -b "$binary" | grep -q ', stripped' || fail "$program is not stripped"
 done
 
