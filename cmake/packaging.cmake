@@ -19,7 +19,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 set(shisoku_programs shisoku shisoku-utf8)
-if(SHISOKU_STATIC AND NOT WIN32)
+if(NOT WIN32 AND NOT SHISOKU_SANITIZE)
   # A second link of each program, from the same sources and libraries, in
   # build/package/. The libraries are those of the static programs, compiled
   # with the flags of the default build, without _FORTIFY_SOURCE: lintian's
@@ -51,8 +51,7 @@ if(SHISOKU_STATIC AND NOT WIN32)
     list(APPEND shisoku_installed_targets ${program}-package)
   endforeach()
 else()
-  # Already linked dynamically (sanitizers, SHISOKU_STATIC=OFF), or the
-  # Windows program.
+  # The sanitized programs (no package test there), or the Windows ones.
   set(shisoku_installed_targets ${shisoku_programs})
 endif()
 install(TARGETS ${shisoku_installed_targets}
