@@ -80,12 +80,14 @@ diff "$work/installed.txt" "$work/packaged.txt" ||
 for program in shisoku shisoku-utf8; do
   binary=$root/bin/$program
   [ -x "$binary" ] || fail "missing bin/$program"
-  needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
-    sort | tr '\n' ' ')
-  case $needed in
-    "libc.so.6 " | "libc.so.6 libm.so.6 ") ;;  # both from libc6
-    *) fail "$program needs: $needed" ;;
-  esac
+  needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  for library in $needed; do
+    case $library in
+      libc.so.6 | libm.so.6 | ld-linux-*.so.2) ;;  # all of them from libc6
+      *) fail "$program needs $library (needs: $needed)" ;;
+    esac
+  done
+  echo "$needed" | grep -q -x libc.so.6 || fail "$program: no libc.so.6"
   file -b "$binary" | grep -q ', stripped' || fail "$program is not stripped"
 done
 
