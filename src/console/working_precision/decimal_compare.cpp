@@ -79,7 +79,8 @@ class BoundedInteger {
     }
   }
 
-  // *this = *this x factor, the factor `count` limbs long.
+  // *this = *this x factor, the factor `count` limbs long; the product
+  // fits, as the caller's bounds keep it under 210 limbs.
   void Multiply(const std::uint64_t* factor, std::size_t count) {
     if (size_ == 0) return;
     std::array<std::uint64_t, kLimbs> product;
