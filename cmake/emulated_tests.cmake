@@ -1,0 +1,43 @@
+# Included by the top CMakeLists.txt for a cross build to Linux.
+#
+# The whole test suite of a cross build for another Linux processor
+# (cmake/aarch64-linux-gnu.cmake and its kind), run on this machine under
+# the emulator the toolchain file names in CMAKE_CROSSCOMPILING_EMULATOR.
+#
+# - The GoogleTest executables are cross-compiled like the program, and
+#   CTest starts each through the emulator.
+# - The tests that start the program as a process of their own (sessions,
+#   utf8) get the emulator in SHISOKU_RUNNER: with no binfmt_misc, an
+#   emulated test cannot execute a foreign program directly.
+# - The terminal and stream tests are Python run by the host's python3;
+#   they get the emulator with --runner.
+# - Tests that use the x87 unit or a C library conversion as their oracle
+#   hold only on x86 and are not registered here (SHISOKU_X86).
+
+# Debian's libgtest-dev holds host libraries only; its googletest package
+# holds the sources, built here with the cross compiler.
+set(SHISOKU_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest sources, built with the cross compiler")
+if(NOT EXISTS ${SHISOKU_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "no GoogleTest sources in ${SHISOKU_GOOGLETEST_SOURCE} "
+                      "(apt-get install googletest), or -DSHISOKU_TESTS=OFF")
+endif()
+enable_language(C)  # GoogleTest's project asks for it
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SHISOKU_GOOGLETEST_SOURCE}
+                 ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# The emulator for the program itself: the first word of the command that
+# starts the test executables. The programs are static, so it needs no
+# guest library folder.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 SHISOKU_PROGRAM_RUNNER)
+  message(STATUS "tests run under ${SHISOKU_PROGRAM_RUNNER}")
+else()
+  message(WARNING "no emulator for ${CMAKE_SYSTEM_PROCESSOR} (install "
+                  "qemu-user): no tests registered")
+  return()
+endif()
+
+add_subdirectory(tests)
