@@ -27,13 +27,20 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${SHISOKU_GOOGLETEST_SOURCE}
                  ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GCC 12 sees a string overlap that cannot happen in GoogleTest's own code
+# (a false -Wrestrict); the warning is GoogleTest's, not ours.
+target_compile_options(gtest PRIVATE -Wno-restrict)
 
 # The emulator for the program itself: the first word of the command that
-# starts the test executables. The programs are static, so it needs no
-# guest library folder.
+# starts the test executables. The program is static, so the emulator
+# needs nothing else; the tests pass it as one path.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 SHISOKU_PROGRAM_RUNNER)
   message(STATUS "tests run under ${SHISOKU_PROGRAM_RUNNER}")
+  if(NOT SHISOKU_STATIC)
+    message(WARNING "the tests start the program under ${SHISOKU_PROGRAM_RUNNER} "
+                    "alone, which needs SHISOKU_STATIC=ON")
+  endif()
 else()
   message(WARNING "no emulator for ${CMAKE_SYSTEM_PROCESSOR} (install "
                   "qemu-user): no tests registered")

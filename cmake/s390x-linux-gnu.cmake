@@ -6,10 +6,10 @@
 # whole suite under qemu-s390x (see cmake/emulated_tests.cmake).
 #
 # There is no x87 unit here, so the build uses the software working
-# precision (SHISOKU_ARITHMETIC=software, the default off x86). Everything
-# links statically: the programs as always, and the test executables too,
-# so qemu needs no guest library folder and the same emulator command
-# starts either.
+# precision (SHISOKU_ARITHMETIC=software, the default off x86). The
+# programs link statically as always (SHISOKU_STATIC) and run under qemu
+# as they are; the test executables are dynamic and find the guest's
+# libraries in the cross compiler's folder.
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
@@ -27,12 +27,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
 # No binfmt_misc is assumed: CTest starts each test executable through qemu
 # itself, and the tests that start the program as a process are told the
 # same emulator (SHISOKU_RUNNER).
 find_program(SHISOKU_QEMU NAMES qemu-s390x qemu-s390x-static)
 if(SHISOKU_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SHISOKU_QEMU})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SHISOKU_QEMU} -L ${CMAKE_FIND_ROOT_PATH})
 endif()
