@@ -40,6 +40,29 @@ bool IsConsole(HANDLE handle) {
   return ::GetConsoleMode(handle, &mode) != 0;
 }
 
+// A pipe handle may have been put in non-blocking mode (PIPE_NOWAIT) by
+// whoever made it; the mode belongs to the open pipe, which the process
+// shares with its maker. Then a read of an empty pipe fails with
+// ERROR_NO_DATA, and a write to a full one succeeds having written nothing:
+// "not yet", not the end of the input or a failed write. A pipe offers
+// nothing to wait on for this, so wait a moment and try again.
+void WaitForThePipe() { ::Sleep(1); }
+
+// Writes one call's worth and returns how many bytes went, waiting while a
+// non-blocking pipe is full; 0 means the write failed.
+DWORD WriteSome(HANDLE handle, const char* data, DWORD size) {
+  while (true) {
+    DWORD written = 0;
+    // A reader that has gone makes the write fail (ERROR_NO_DATA).
+    if (!::WriteFile(handle, data, size, &written, nullptr)) return 0;
+    if (written > 0) return written;
+    // Nothing written but no failure: a full pipe in non-blocking mode.
+    // Anything else that takes nothing would take nothing forever.
+    if (::GetFileType(handle) != FILE_TYPE_PIPE) return 0;
+    WaitForThePipe();
+  }
+}
+
 }  // namespace
 
 std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
@@ -50,8 +73,15 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   DWORD wanted =
       static_cast<DWORD>(capacity < kMaxTransfer ? capacity : kMaxTransfer);
   DWORD got = 0;
-  ::SetLastError(0);
-  if (!::ReadFile(input, buffer, wanted, &got, nullptr)) {
+  while (true) {
+    ::SetLastError(0);
+    if (::ReadFile(input, buffer, wanted, &got, nullptr)) break;
+    // An empty non-blocking pipe. Its writer gone, the read fails with
+    // ERROR_BROKEN_PIPE instead, so this ends with the input.
+    if (::GetLastError() == ERROR_NO_DATA) {
+      WaitForThePipe();
+      continue;
+    }
     // ERROR_BROKEN_PIPE is the normal end of a pipe; anything else is a
     // failure, which ends the input just the same.
     return 0;
@@ -72,10 +102,8 @@ bool WriteStandardOutput(const char* data, std::size_t size) {
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return size == 0;
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
-    DWORD written = 0;
-    if (!::WriteFile(output, data, chunk, &written, nullptr) || written == 0) {
-      return false;
-    }
+    const DWORD written = WriteSome(output, data, chunk);
+    if (written == 0) return false;
     data += written;
     size -= written;
   }
@@ -85,8 +113,9 @@ bool WriteStandardOutput(const char* data, std::size_t size) {
 void WriteStandardError(const char* data, std::size_t size) {
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (error == nullptr || error == INVALID_HANDLE_VALUE || size == 0) return;
-  DWORD written = 0;
-  ::WriteFile(error, data, static_cast<DWORD>(size), &written, nullptr);
+  // Standard error is often the same pipe as standard output, so it may be
+  // non-blocking and full too.
+  WriteSome(error, data, static_cast<DWORD>(size));
 }
 
 bool StandardOutputIsCharacterDevice() {
@@ -95,12 +124,23 @@ bool StandardOutputIsCharacterDevice() {
 
 bool LineBreakIsCrLf() { return true; }
 
+// The first step of start-up, before anything else the program does: until
+// the handler is in place, Ctrl-C has the system's default action, which
+// ends the process with STATUS_CONTROL_C_EXIT instead of status 1. It needs
+// nothing set up before it, so nothing need come before it.
 void CatchInterrupt() {
   if (::SetConsoleCtrlHandler(OnConsoleControl, TRUE)) {
     interrupt_handler_installed = true;
   }
+  // The flag that makes a process ignore Ctrl-C is inherited (a parent that
+  // called SetConsoleCtrlHandler(NULL, TRUE), or one started with
+  // CREATE_NEW_PROCESS_GROUP), and with it set no handler sees the event:
+  // clear it, as the Linux host unblocks SIGINT.
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
   // A write to a pipe whose reader has gone already fails with
-  // ERROR_NO_DATA; there is no signal to turn off.
+  // ERROR_NO_DATA; there is no signal to turn off. Nor is there a
+  // file-size limit that raises one: a write the disk cannot take simply
+  // fails.
 }
 
 [[noreturn]] void ExitProcess(int status) { EndAtOnce(status); }

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-#include "support/transcript.hpp"
+#include <string_view>
 
 namespace shisoku {
 namespace {
@@ -26,19 +25,31 @@ TEST(FaultCheck, PriorityOfReportedConditions) {
        FloatCondition::Invalid},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReportedCondition(c.raised), c.reported) << c.raised;
+    SCOPED_TRACE(c.raised);
+    EXPECT_EQ(ReportedCondition(c.raised), c.reported);
   }
 }
 
-TEST(FaultCheck, MessagesEndWithTheName) {
-  EXPECT_EQ(FaultMessage(FloatCondition::Invalid),
-            "\x0D\x0A"
-            "Floating exception: Invalid");
-  EXPECT_EQ(FaultMessage(FloatCondition::ZeroDivide).size(), 33u);
-  EXPECT_EQ(FaultMessage(FloatCondition::Overflow).size(), 30u);
-  EXPECT_EQ(FaultMessage(FloatCondition::Invalid).size(), 29u);
-  EXPECT_EQ(FaultMessage(FloatCondition::ZeroDivide),
-            test::FaultMessage("Zero Divide"));
+// Carriage return, line feed, the words and the name, nothing after it.
+TEST(FaultCheck, MessagesHoldTheirExactBytes) {
+  const struct {
+    FloatCondition condition;
+    std::string_view bytes;
+  } kMessages[] = {
+      {FloatCondition::Invalid,
+       "\x0D\x0A"
+       "Floating exception: Invalid"},
+      {FloatCondition::ZeroDivide,
+       "\x0D\x0A"
+       "Floating exception: Zero Divide"},
+      {FloatCondition::Overflow,
+       "\x0D\x0A"
+       "Floating exception: Overflow"},
+  };
+  for (const auto& m : kMessages) {
+    SCOPED_TRACE(m.bytes);
+    EXPECT_EQ(FaultMessage(m.condition), m.bytes);
+  }
 }
 
 }  // namespace

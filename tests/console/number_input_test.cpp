@@ -8,30 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "support/memory_host.hpp"
+#include "support/input_feed.hpp"
 
 namespace shisoku {
 namespace {
 
-using test::Host;
-
-// Standard input holds `bytes`; each read of the host returns at most
-// `read_limit` of them.
-void Feed(std::string_view bytes,
-          std::size_t read_limit = static_cast<std::size_t>(-1)) {
-  Host() = test::HostRecord{};
-  Host().input = std::string(bytes);
-  Host().options.read_limit = read_limit;
-}
-
-// Everything a later read would see, the put-back byte first.
-std::string Rest(InputStream& input) {
-  std::string rest;
-  for (int c = input.Take(); c != InputStream::kEnd; c = input.Take()) {
-    rest.push_back(static_cast<char>(c));
-  }
-  return rest;
-}
+using test::Feed;
+using test::Rest;
 
 struct IntegerCase {
   std::string line;
@@ -39,6 +22,14 @@ struct IntegerCase {
   std::int16_t value;  // when stored
   std::string rest;
 };
+
+// 111...1 (65535 ones) = (10^65535 - 1) / 9, reduced modulo 65536 digit by
+// digit here, independently of the reader's loop.
+std::int16_t SixtyFiveThousandOnes() {
+  std::uint32_t residue = 0;
+  for (int i = 0; i < 65535; ++i) residue = (residue * 10 + 1) % 65536;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(residue));
+}
 
 TEST(ReadInteger, TypedLines) {
   const IntegerCase cases[] = {
@@ -87,32 +78,20 @@ TEST(ReadInteger, TypedLines) {
       {"3\x1A"
        "5\n",
        ReadOutcome::Stored, 3, ""},
+      // The read stops after the 65535th digit and leaves the rest, a
+      // number of its own.
+      {std::string(65535, '1') + "23\n", ReadOutcome::Stored,
+       SixtyFiveThousandOnes(), "23\n"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 40));
     Feed(c.line);
     InputStream input;
     std::int16_t target = 4242;
-    EXPECT_EQ(ReadInteger(input, target), c.outcome) << c.line;
-    EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242)
-        << c.line;
-    EXPECT_EQ(Rest(input), c.rest) << c.line;
+    EXPECT_EQ(ReadInteger(input, target), c.outcome);
+    EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242);
+    EXPECT_EQ(Rest(input), c.rest);
   }
-}
-
-TEST(ReadInteger, TakesAtMost65535Digits) {
-  // 65535 digits "1" then "23": the read stops after the 65535th digit and
-  // leaves the rest, a number of its own.
-  Feed(std::string(65535, '1') + "23\n");
-  InputStream input;
-  std::int16_t value = 0;
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
-  // 111...1 (65535 ones) = (10^65535 - 1) / 9; its residue modulo 65536 is
-  // computed digit by digit here, independently of the reader's loop.
-  std::uint32_t expected = 0;
-  for (int i = 0; i < 65535; ++i) expected = (expected * 10 + 1) % 65536;
-  EXPECT_EQ(static_cast<std::uint16_t>(value), expected);
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(value, 23);
 }
 
 TEST(ReadInteger, MillionDigitLineInSmallBlocks) {
@@ -190,101 +169,29 @@ TEST(ReadDouble, TypedLines) {
       {"9007199254740993.00000000001\n", ReadOutcome::Stored,
        9007199254740992.0, "\n"},
       {"1\r.\r5\r\n", ReadOutcome::Stored, 1.5, "\n"},
+      // A field stops after 255 characters. 1 and 299 zeros: the field is
+      // 1e254, the other 45 zeros are the next field, zero.
+      {"1" + std::string(299, '0') + "\n", ReadOutcome::Stored, 1e254,
+       std::string(45, '0') + "\n"},
+      {std::string(45, '0') + "\n", ReadOutcome::Stored, 0, "\n"},
+      // "1e", 252 zeros and a 5 make 255 characters: 1e5; the 7 stays.
+      {"1e" + std::string(252, '0') + "57\n", ReadOutcome::Stored, 1e5, "7\n"},
+      // "0." and 253 digits: a full field whose last digits still count.
+      {"0." + std::string(252, '0') + "59\n", ReadOutcome::Stored, 5e-253,
+       "9\n"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 40));
     Feed(c.line);
     InputStream input;
     double target = 42.0;
-    EXPECT_EQ(ReadDouble(input, target), c.outcome) << c.line;
+    EXPECT_EQ(ReadDouble(input, target), c.outcome);
     const double expected = c.outcome == ReadOutcome::Stored ? c.value : 42.0;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(target),
               std::bit_cast<std::uint64_t>(expected))
-        << c.line << " gave " << target;
-    EXPECT_EQ(Rest(input), c.rest) << c.line;
+        << target;
+    EXPECT_EQ(Rest(input), c.rest);
   }
-}
-
-TEST(ReadDouble, FieldStopsAfter255Characters) {
-  // 1 followed by 299 zeros: the field is the first 255 characters, 1e254;
-  // the other 45 zeros are the next field, zero.
-  Feed("1" + std::string(299, '0') + "\n");
-  InputStream input;
-  double value = 0;
-  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(value, 1e254);
-  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(value, 0.0);
-  EXPECT_EQ(Rest(input), "\n");
-}
-
-TEST(ReadDouble, ExponentDigitsAtTheLimit) {
-  // "1e", 252 zeros and a 5 make 255 characters: 1e5; the 7 stays.
-  Feed("1e" + std::string(252, '0') + "57\n");
-  InputStream input;
-  double value = 0;
-  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(value, 1e5);
-  EXPECT_EQ(Rest(input), "7\n");
-}
-
-TEST(ReadDouble, LongFractionAtTheLimit) {
-  // "0." and 253 digits: a full field whose last digits still count.
-  const std::string digits = std::string(252, '0') + "5";
-  Feed("0." + digits + "9\n");
-  InputStream input;
-  double value = 0;
-  EXPECT_EQ(ReadDouble(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(value, 5e-253);
-  EXPECT_EQ(Rest(input), "9\n");
-}
-
-TEST(InputStream, NewBlockOnlyWhenTheLastIsUsedUp) {
-  Feed("1 2\n3\n", 4);  // a terminal would deliver one line per read
-  InputStream input;
-  std::int16_t value = 0;
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(Host().input_reads, 1u);
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(Host().input_reads, 1u);  // "2" was already in the block
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(value, 3);
-  EXPECT_EQ(Host().input_reads, 2u);
-}
-
-TEST(InputStream, EndIsFinal) {
-  // After the end has been met once, no further block is asked for, even
-  // though the host would deliver more.
-  Feed(
-      "7\x1A"
-      "8\n");
-  Host().options.read_limit = 2;  // "7" and Ctrl-Z in the first block
-  InputStream input;
-  std::int16_t value = 0;
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::Stored);
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::EndOfInput);
-  EXPECT_EQ(ReadInteger(input, value), ReadOutcome::EndOfInput);
-  double x = 0;
-  EXPECT_EQ(ReadDouble(input, x), ReadOutcome::EndOfInput);
-  EXPECT_EQ(Host().input_reads, 1u);
-  EXPECT_EQ(value, 7);
-}
-
-TEST(InputStream, EmptyReadEndsTheInputForGood) {
-  Feed("");
-  InputStream input;
-  EXPECT_EQ(input.Take(), InputStream::kEnd);
-  Host().input = "5\n";  // more arrives after the end: never read
-  EXPECT_EQ(input.Take(), InputStream::kEnd);
-  EXPECT_EQ(Host().input_reads, 1u);
-}
-
-TEST(InputStream, PutBackHoldsAnyByte) {
-  Feed(std::string("\0x", 2));
-  InputStream input;
-  EXPECT_EQ(input.Take(), 0);
-  input.PutBack(0);
-  EXPECT_EQ(input.Take(), 0);
-  EXPECT_EQ(input.Take(), 'x');
 }
 
 TEST(Reads, NotANumberConsumesNothingButWhiteSpace) {

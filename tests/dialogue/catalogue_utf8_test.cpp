@@ -1,10 +1,8 @@
-// The UTF-8 catalogue and shisoku-utf8 against the system's own converter:
-// the same texts as the Shift-JIS ones, character for character and column
-// for column.
+// The UTF-8 catalogue against the system's own converter: the same texts
+// as the Shift-JIS ones, character for character and column for column.
 #include "dialogue/catalogue_utf8.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <locale.h>
 
 #include <cstdio>
@@ -12,61 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "support/program_run.hpp"
+#include "support/shift_jis_converter.hpp"
 
 namespace shisoku {
 namespace {
 
 using M = MessageId;
-
-// glibc's converter. SHIFT_JIS follows JIS X 0208, which puts 81 60 at
-// U+301C, the choice made for the UTF-8 catalogue.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-  ~Converter() {
-    if (Usable()) ::iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Empty when the converter rejects a byte.
-  std::optional<std::string> operator()(std::string_view text) {
-    std::string in(text);
-    std::string out(4 * in.size() + 16, '\0');
-    char* in_at = in.data();
-    char* out_at = out.data();
-    std::size_t in_left = in.size();
-    std::size_t out_left = out.size();
-    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (::iconv(cd_, &in_at, &in_left, &out_at, &out_left) ==
-            static_cast<std::size_t>(-1) ||
-        in_left != 0) {
-      return std::nullopt;
-    }
-    out.resize(out.size() - out_left);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-class Utf8Catalogue : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!to_utf8_.Usable() || !to_utf32_.Usable()) {
-      GTEST_SKIP() << "the system has no SHIFT_JIS converter";
-    }
-  }
-
-  Converter to_utf8_{"UTF-8", "SHIFT_JIS"};
-  Converter to_utf32_{"UTF-32LE", "SHIFT_JIS"};
-};
+using Utf8Catalogue = test::ShiftJisConverterTest;
 
 TEST_F(Utf8Catalogue, TableAgreesWithTheSystemConverter) {
   for (const shift_jis::DoubleByte& entry : shift_jis::kDoubleBytes) {
@@ -86,13 +37,13 @@ TEST_F(Utf8Catalogue, TableAgreesWithTheSystemConverter) {
 
 TEST_F(Utf8Catalogue, EveryEntryIsItsShiftJisEntryConverted) {
   for (std::size_t i = 0; i < kMessageCount; ++i) {
+    SCOPED_TRACE(i);
     const auto id = static_cast<MessageId>(i);
     const std::optional<std::string> converted =
         to_utf8_(CatalogueEntry(id).text);
-    ASSERT_TRUE(converted.has_value()) << "entry " << i;
-    EXPECT_EQ(Utf8CatalogueEntry(id).text, *converted) << "entry " << i;
-    EXPECT_EQ(Utf8CatalogueEntry(id).mode, CatalogueEntry(id).mode)
-        << "entry " << i;
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(Utf8CatalogueEntry(id).text, *converted);
+    EXPECT_EQ(Utf8CatalogueEntry(id).mode, CatalogueEntry(id).mode);
   }
 }
 
@@ -135,10 +86,10 @@ int ShiftJisColumns(std::string_view text) {
 TEST(Utf8CatalogueWidths, EveryTextKeepsItsColumns) {
   if (Columns("") == -2) GTEST_SKIP() << "no C.UTF-8 locale";
   for (std::size_t i = 0; i < kMessageCount; ++i) {
+    SCOPED_TRACE(i);
     const auto id = static_cast<MessageId>(i);
     EXPECT_EQ(Columns(Utf8CatalogueEntry(id).text),
-              ShiftJisColumns(CatalogueEntry(id).text))
-        << "entry " << i;
+              ShiftJisColumns(CatalogueEntry(id).text));
   }
   // The menu and the closing lines are laid out to line up.
   const struct {
@@ -150,48 +101,8 @@ TEST(Utf8CatalogueWidths, EveryTextKeepsItsColumns) {
       {M::QuitOption, 24}, {M::AnswerPrompt, 24},
   };
   for (const auto& c : kLaidOut) {
-    EXPECT_EQ(Columns(Utf8CatalogueEntry(c.id).text), c.columns)
-        << "entry " << static_cast<int>(c.id);
-  }
-}
-
-using test::ProgramRun;
-
-// `program` with standard input from a file holding `input`.
-ProgramRun RunProgram(const char* program, const std::string& input) {
-  return test::RunProgramProcess({program}, input);
-}
-
-TEST_F(Utf8Catalogue, SessionsAreTheShiftJisSessionsConverted) {
-  const struct {
-    const char* input;
-    int status;
-    std::vector<std::string_view> holds;  // texts the UTF-8 session holds
-  } kSessions[] = {
-      // Subtraction, a rejected choice, then a division.
-      {"2\n10\n2.5\n0\n7\n0\n4 1 8 1\n",
-       0,
-       {"10.000-2.500の答えは7.500です\n", "ちゃんと1〜4のどれかにしてや。\n",
-        "1.000/8.000の答えは0.125です\n"}},
-      // Junk at the first menu is a rejected choice; still unread at the
-      // continue prompt, it ends the dialogue there.
-      {"abc\n", 0, {"ちゃんと1〜4のどれかにしてや。\n"}},
-      // Input that is not a number at an operand prompt ends the dialogue.
-      {"1 5 x\n", 0, {"X+Y=Z 型の足し算を行いまつ\n"}},
-      {"4 1 0 1\n", 1, {}},
-  };
-  for (const auto& s : kSessions) {
-    const ProgramRun shift_jis = RunProgram(SHISOKU_PROGRAM, s.input);
-    const ProgramRun utf8 = RunProgram(SHISOKU_UTF8_PROGRAM, s.input);
-    EXPECT_EQ(shift_jis.status, s.status) << s.input;
-    EXPECT_EQ(utf8.status, shift_jis.status) << s.input;
-    EXPECT_EQ(utf8.error, shift_jis.error) << s.input;
-    const std::optional<std::string> converted = to_utf8_(shift_jis.output);
-    ASSERT_TRUE(converted.has_value()) << s.input;
-    EXPECT_EQ(utf8.output, *converted) << s.input;
-    for (const std::string_view text : s.holds) {
-      EXPECT_NE(utf8.output.find(text), utf8.output.npos) << s.input << text;
-    }
+    SCOPED_TRACE(static_cast<int>(c.id));
+    EXPECT_EQ(Columns(Utf8CatalogueEntry(c.id).text), c.columns);
   }
 }
 

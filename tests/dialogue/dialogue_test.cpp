@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cases/fault_cases.hpp"
 #include "support/memory_host.hpp"
 #include "support/transcript.hpp"
 
@@ -20,14 +21,6 @@ using test::Text;
 using test::UpToX;
 using M = MessageId;
 
-TEST(Dialogue, OneAdditionThenStop) {
-  const auto run = RunProgram("1\n2\n3\n1\n");
-  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "2.000",
-                                         "3.000", "5.000"));
-  EXPECT_EQ(run.error, "");
-  EXPECT_EQ(run.status, 0);
-}
-
 struct CycleCase {
   const char* input;  // one cycle, then the stop answer
   M announcement;
@@ -39,6 +32,9 @@ struct CycleCase {
 
 TEST(Dialogue, ResultLines) {
   const CycleCase cases[] = {
+      {"1\n2\n3\n1", M::AnnounceAdd, M::ResultAdd, "2.000", "3.000", "5.000"},
+      // "1.5": the menu takes 1, X the rest of the line, .5; Y the next line.
+      {"1.5\n2\n1", M::AnnounceAdd, M::ResultAdd, "0.500", "2.000", "2.500"},
       {"2 1 3 1", M::AnnounceSubtract, M::ResultSubtract, "1.000", "3.000",
        "-2.000"},
       {"4 1 4 1", M::AnnounceDivide, M::ResultDivide, "1.000", "4.000",
@@ -59,18 +55,20 @@ TEST(Dialogue, ResultLines) {
        "0.000"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
     const auto run = RunProgram(std::string(c.input) + "\n");
     EXPECT_EQ(run.output,
-              CalculatingCycle(c.announcement, c.format, c.x, c.y, c.z))
-        << c.input;
-    EXPECT_EQ(run.status, 0) << c.input;
+              CalculatingCycle(c.announcement, c.format, c.x, c.y, c.z));
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.status, 0);
   }
 }
 
 TEST(Dialogue, RejectedChoicesAskForNoOperands) {
   for (const char* choice : {"0", "5", "-1", "32767", "-32768", "65541"}) {
+    SCOPED_TRACE(choice);
     const auto run = RunProgram(std::string(choice) + "\n1\n");
-    EXPECT_EQ(run.output, RejectedCycle()) << choice;
+    EXPECT_EQ(run.output, RejectedCycle());
     EXPECT_EQ(run.status, 0);
   }
 }
@@ -78,9 +76,9 @@ TEST(Dialogue, RejectedChoicesAskForNoOperands) {
 TEST(Dialogue, ContinueAnswers) {
   // 0 and 65536 both start another cycle; 1, 2, -1 and 65537 stop.
   for (const char* stop : {"1", "2", "-1", "65537"}) {
+    SCOPED_TRACE(stop);
     const auto run = RunProgram(std::string("0 0 0 65536 0 ") + stop + "\n");
-    EXPECT_EQ(run.output, RejectedCycle() + RejectedCycle() + RejectedCycle())
-        << stop;
+    EXPECT_EQ(run.output, RejectedCycle() + RejectedCycle() + RejectedCycle());
     EXPECT_EQ(run.status, 0);
   }
 }
@@ -95,13 +93,6 @@ TEST(Dialogue, ARejectedChoiceLeavesTheOperands) {
                 RejectedCycle() +
                 CalculatingCycle(M::AnnounceMultiply, M::ResultMultiply,
                                  "4.000", "5.000", "20.000"));
-}
-
-TEST(Dialogue, OneLineAnswersSeveralPrompts) {
-  // "1.5": the menu takes 1, X the rest of the line, .5; Y the next line.
-  const auto run = RunProgram("1.5\n2\n1\n");
-  EXPECT_EQ(run.output, CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "0.500",
-                                         "2.000", "2.500"));
 }
 
 // What happens when a read stores nothing.
@@ -141,10 +132,11 @@ TEST(Dialogue, ReadsThatStoreNothing) {
       {"a sign alone at the menu", "- 2 7 1\n", RejectedCycle()},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const auto run = RunProgram(c.input);
-    EXPECT_EQ(run.output, c.output) << c.name;
-    EXPECT_EQ(run.status, 0) << c.name;
-    EXPECT_EQ(run.error, "") << c.name;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.error, "");
   }
 }
 
@@ -160,118 +152,21 @@ TEST(Dialogue, AnyBytesEndTheRun) {
   EXPECT_EQ(run.error, "");
 }
 
-TEST(ConsoleOutput, CharacterDeviceHoldsNothingBack) {
-  test::HostOptions terminal;
-  terminal.output_is_character_device = true;
-  terminal.read_limit = 2;  // one short line per read, as a terminal gives
-  const auto run = RunProgram("1\n2\n3\n1\n", terminal);
-  const std::string expected =
-      CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "2.000", "3.000", "5.000");
-  EXPECT_EQ(run.output, expected);
-  // When each read began, every prompt before it had been handed over.
-  const auto& at_read = test::Host().output_size_at_read;
-  ASSERT_GE(at_read.size(), 4u);
-  EXPECT_EQ(at_read[0], Menu().size());
-  EXPECT_EQ(at_read[1], (Menu() + UpToX(M::AnnounceAdd)).size());
-  EXPECT_EQ(at_read[2],
-            (Menu() + UpToX(M::AnnounceAdd) + Text(M::YPrompt)).size());
-  EXPECT_EQ(at_read[3], expected.size());
-}
-
-TEST(ConsoleOutput, FileOrPipeIsHeldUntilTheEnd) {
-  const auto run = RunProgram("1\n2\n3\n1\n");
-  EXPECT_EQ(test::Host().output_size_at_read.front(), 0u);
-  EXPECT_EQ(test::Host().output_writes, 1u);
-  EXPECT_EQ(run.output.size(), CalculatingCycle(M::AnnounceAdd, M::ResultAdd,
-                                                "2.000", "3.000", "5.000")
-                                   .size());
-}
-
-TEST(ConsoleOutput, LongSessionsGoOutInBlocks) {
-  std::string input;
-  for (int i = 0; i < 2000; ++i) input += "3 1.5 2 0\n";
-  input += "5 1\n";
-  const auto run = RunProgram(input);
-  std::string expected;
-  for (int i = 0; i < 2000; ++i) {
-    expected += CalculatingCycle(M::AnnounceMultiply, M::ResultMultiply,
-                                 "1.500", "2.000", "3.000");
-  }
-  expected += RejectedCycle();
-  EXPECT_EQ(run.output, expected);
-  EXPECT_GT(test::Host().output_writes, 1u);
-}
-
-TEST(ConsoleOutput, CrLfHostTranslatesEveryLineFeed) {
-  test::HostOptions crlf;
-  crlf.line_break_is_crlf = true;
-  const auto run = RunProgram("4 1 0\n", crlf);
-  std::string expected;
-  for (const char c : Menu() + UpToX(M::AnnounceDivide) + Text(M::YPrompt) +
-                          Text(M::BlankLine)) {
-    if (c == '\n') expected += '\r';
-    expected += c;
-  }
-  // The fault ends the run abruptly: what was held is lost, so use a
-  // character device to see it, and the error stays untranslated.
-  crlf.output_is_character_device = true;
-  const auto shown = RunProgram("4 1 0\n", crlf);
-  EXPECT_EQ(shown.output, expected);
-  EXPECT_EQ(shown.error, test::FaultMessage("Zero Divide"));
-  EXPECT_EQ(run.output, "");
-}
-
-TEST(ConsoleOutput, FailedWritesChangeNothing) {
-  test::HostOptions full;
-  full.output_fails = true;
-  for (const bool terminal : {false, true}) {
-    full.output_is_character_device = terminal;
-    const auto run = RunProgram("1 2 3 0 4 1 2 1\n", full);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.error, "");
-    EXPECT_GT(test::Host().input_reads, 0u);
-  }
-}
-
-struct FaultCase {
-  const char* input;
-  std::string shown;  // standard output on a character device
-  const char* name;
-};
-
-TEST(Faults, EndTheDialogueAtTheFaultingStep) {
-  const std::string before_y =
-      Menu() + UpToX(M::AnnounceAdd) + Text(M::YPrompt);
-  const auto after_operands = [](M announcement) {
-    return Menu() + UpToX(announcement) + Text(M::YPrompt) + Text(M::BlankLine);
-  };
-  const FaultCase cases[] = {
-      {"1 1e309 2 1\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
-      {"1 1.8e308\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
-      {"1 1e400\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
-      {"1 1e65536\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
-      {"1 1e40000\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
-      {"1 1e99999999999999999999\n", Menu() + UpToX(M::AnnounceAdd),
-       "Overflow"},
-      // Beyond the double-extended range, and just inside it.
-      {"1 1e4933\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
-      {"1 1.1e4932\n", Menu() + UpToX(M::AnnounceAdd), "Overflow"},
-      {"1 2 1.8e308 1\n", before_y, "Overflow"},
-      {"4 1 0 1\n", after_operands(M::AnnounceDivide), "Zero Divide"},
-      {"4 0 0 1\n", after_operands(M::AnnounceDivide), "Invalid"},
-      {"3 1e200 1e200 1\n", after_operands(M::AnnounceMultiply), "Overflow"},
-  };
-  for (const auto& c : cases) {
+// Shown on a character device up to the fault, with its message and
+// status 1; redirected, everything was still held and is lost.
+TEST(Dialogue, FaultCases) {
+  for (const test::FaultCase& c : test::kFaultCases) {
+    const std::string input = test::TypedInput(c);
+    SCOPED_TRACE(input);
     test::HostOptions terminal;
     terminal.output_is_character_device = true;
-    auto run = RunProgram(c.input, terminal);
-    EXPECT_EQ(run.output, c.shown) << c.input;
-    EXPECT_EQ(run.error, test::FaultMessage(c.name)) << c.input;
-    EXPECT_EQ(run.status, 1) << c.input;
-    // Redirected, everything was still held and is lost.
-    run = RunProgram(c.input);
-    EXPECT_EQ(run.output, "") << c.input;
-    EXPECT_EQ(run.status, 1) << c.input;
+    auto run = RunProgram(input, terminal);
+    EXPECT_EQ(run.output, test::ShownOutput(c));
+    EXPECT_EQ(run.error, c.fault ? test::FaultMessage(c.fault) : "");
+    EXPECT_EQ(run.status, c.fault ? 1 : 0);
+    run = RunProgram(input);
+    EXPECT_EQ(run.output, c.fault ? "" : test::ShownOutput(c));
+    EXPECT_EQ(run.status, c.fault ? 1 : 0);
   }
 }
 

@@ -8,64 +8,17 @@
 #include <limits>
 #include <string>
 
+#include "cases/render_cases.hpp"
 #include "reference/reference.hpp"
 
 namespace shisoku::reference {
 namespace {
 
-struct RenderCase {
-  double value;
-  const char* text;
-};
-
-class RenderReferenceTest : public ::testing::TestWithParam<RenderCase> {};
-
-TEST_P(RenderReferenceTest, MatchesHandWorkedText) {
-  EXPECT_EQ(RenderReference(GetParam().value), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    HandWorked, RenderReferenceTest,
-    ::testing::Values(
-        // Zero, and values that round to zero, never carry a sign.
-        RenderCase{0.0, "0.000"}, RenderCase{-0.0, "0.000"},
-        RenderCase{-0.0004, "0.000"},
-        RenderCase{0.00048828125, "0.000"},  // 2^-11
-        RenderCase{-0.00048828125, "0.000"},
-        RenderCase{0.0009765625, "0.001"},  // 2^-10
-        RenderCase{-0.0009765625, "-0.001"},
-        RenderCase{std::numeric_limits<double>::denorm_min(), "0.000"},
-        RenderCase{-std::numeric_limits<double>::denorm_min(), "0.000"},
-        RenderCase{std::numeric_limits<double>::min(), "0.000"},
-        // Exact halves of 10^-3 (odd sixteenths) go away from zero.
-        RenderCase{0.0625, "0.063"}, RenderCase{0.3125, "0.313"},
-        RenderCase{1.0625, "1.063"}, RenderCase{-0.0625, "-0.063"},
-        RenderCase{-1.0625, "-1.063"},
-        // Just off a half: the nearest doubles lie on one side.
-        RenderCase{9.9995, "9.999"}, RenderCase{2.0005, "2.001"},
-        RenderCase{0.1 + 0.2, "0.300"},
-        // The unit grows with the magnitude from 10^12 on.
-        RenderCase{999999999999.0048828125, "999999999999.005"},
-        RenderCase{999999999999.9998779296875, "1000000000000.000"},
-        RenderCase{1000000000000.0, "1000000000000.000"},
-        RenderCase{1000000000000.0048828125, "1000000000000.000"},
-        RenderCase{1234567890123.125, "1234567890123.130"},
-        RenderCase{12345678901234.25, "12345678901234.300"},
-        RenderCase{123456789012345.5, "123456789012346.000"},
-        RenderCase{1234567890123455.0, "1234567890123460.000"},
-        RenderCase{12345678901234550.0, "12345678901234600.000"},
-        RenderCase{-12345678901234550.0, "-12345678901234600.000"},
-        // Rounding up carries into a new leading digit.
-        RenderCase{999999999999999.875, "1000000000000000.000"},
-        // 99999999999999991611392
-        RenderCase{1e23, "100000000000000000000000.000"},
-        RenderCase{1e20, "100000000000000000000.000"}));
-
-TEST(RenderReferenceLargest, IsFifteenDigitsAndZeros) {
-  const std::string digits = "179769313486232" + std::string(294, '0') + ".000";
-  ASSERT_EQ(digits.size(), 313u);
-  EXPECT_EQ(RenderReference(std::numeric_limits<double>::max()), digits);
-  EXPECT_EQ(RenderReference(-std::numeric_limits<double>::max()), "-" + digits);
+TEST(RenderReference, HandWorkedCases) {
+  for (const test::RenderCase& c : test::kRenderCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(RenderReference(c.value), c.Expected());
+  }
 }
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }

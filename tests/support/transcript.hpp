@@ -1,24 +1,23 @@
-// Expected standard output, assembled from the catalogue's bytes.
+// Expected standard output, assembled from the golden catalogue's bytes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "dialogue/active_catalogue.hpp"
+#include "cases/golden_catalogue.hpp"
 
 namespace shisoku::test {
 
 inline std::string Text(MessageId id) {
-  const Message& m = CatalogueEntry(id);
-  std::string bytes(m.text);
-  if (m.mode == WriteMode::Line) bytes += '\n';
+  std::string bytes = GoldenText(id);
+  if (GoldenMode(id) == WriteMode::Line) bytes += '\n';
   return bytes;
 }
 
 // The format with its three placeholders replaced by the given renderings.
 inline std::string Filled(MessageId format, std::string_view x,
                           std::string_view y, std::string_view z) {
-  std::string line(CatalogueEntry(format).text);
+  std::string line = GoldenText(format);
   for (std::string_view value : {x, y, z}) {
     line.replace(line.find("%.3f"), 4, value);
   }
@@ -57,6 +56,16 @@ inline std::string CalculatingCycle(MessageId announcement, MessageId format,
 inline std::string RejectedCycle() {
   return Menu() + Text(MessageId::BlankLine) + Text(MessageId::ChoiceRejected) +
          Text(MessageId::BlankLine) + Text(MessageId::BlankLine) + Closing();
+}
+
+// `text` with each line feed written as carriage return and line feed.
+inline std::string WithCrLf(std::string_view text) {
+  std::string translated;
+  for (const char c : text) {
+    if (c == '\n') translated += '\r';
+    translated += c;
+  }
+  return translated;
 }
 
 inline std::string FaultMessage(std::string_view name) {

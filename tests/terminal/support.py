@@ -1,7 +1,7 @@
 """Shared pieces of the terminal and stream tests: the program under test,
 the expected texts, and a runner that exits nonzero on failure.
 
-The expected bytes come from the hexadecimal table in catalogue_test.cpp,
+The expected bytes come from the golden catalogue, tests/data/catalogue.tsv,
 not from the program's own catalogue, so a wrong byte in the program cannot
 also be the expected one.
 """
@@ -9,7 +9,6 @@ also be the expected one.
 import argparse
 import atexit
 import os
-import re
 import shlex
 import shutil
 import sys
@@ -17,37 +16,43 @@ import tempfile
 import unittest
 from pathlib import Path
 
-HEX_TABLE_SOURCE = Path(__file__).resolve().parent.parent / "dialogue" / "catalogue_test.cpp"
-
-# Written without a line break after them: the prompts, and the texts that
-# carry their own line feed.
-INLINE = {
-    "ChoicePrompt", "XPrompt", "YPrompt",
-    "ResultAdd", "ResultSubtract", "ResultMultiply", "ResultDivide",
-    "ContinueOption", "QuitOption", "AnswerPrompt",
-}
+CATALOGUE = Path(__file__).resolve().parent.parent / "data" / "catalogue.tsv"
 
 
-def _load_hex_table():
-    source = HEX_TABLE_SOURCE.read_text(encoding="utf-8")
-    entries = re.findall(r'\{MessageId::(\w+), "([0-9A-Fa-f ]*)"\}', source)
-    table = {name: bytes.fromhex(hexes) for name, hexes in entries}
-    if len(table) != 21:
-        raise RuntimeError(f"{HEX_TABLE_SOURCE}: expected 21 texts, found {len(table)}")
+def _load_catalogue():
+    """name -> (bytes, inline) for every text of the golden catalogue.
+
+    A row is the name, the mode (line: a line break follows the text;
+    inline: none) and the bytes in hexadecimal, separated by tabs."""
+    table = {}
+    for number, line in enumerate(CATALOGUE.read_text(encoding="ascii").splitlines(), 1):
+        if line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        if len(fields) == 2:
+            fields.append("")  # an empty text
+        if (len(fields) != 3 or fields[1] not in ("line", "inline")
+                or fields[0] in table):
+            raise RuntimeError(f"{CATALOGUE}:{number}: not a new name, a mode and bytes")
+        name, mode, hexes = fields
+        table[name] = (bytes.fromhex(hexes), mode == "inline")
+    if not table:
+        raise RuntimeError(f"{CATALOGUE}: no texts")
     return table
 
 
-_HEX = _load_hex_table()
+_CATALOGUE = _load_catalogue()
 
 
 def text(name):
     """One text as the dialogue writes it."""
-    return _HEX[name] + (b"" if name in INLINE else b"\n")
+    data, inline = _CATALOGUE[name]
+    return data + (b"" if inline else b"\n")
 
 
 def filled(fmt, x, y, z):
     """A result line: the format with its three placeholders filled in."""
-    line = _HEX[fmt]
+    line = _CATALOGUE[fmt][0]
     for value in (x, y, z):
         line = line.replace(b"%.3f", value.encode("ascii"), 1)
     return line

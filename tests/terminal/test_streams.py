@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """The program with its standard streams redirected by the shell: files,
-closed descriptors, /dev/full, pipes whose reader goes away, inputs far
-larger than the memory the program may use.
+closed descriptors, /dev/full, pipes whose reader goes away, a file-size
+limit, non-blocking pipes, signals at start-up, inputs far larger than the
+memory the program may use.
 
     python3 tests/terminal/test_streams.py --program build/shisoku
 
-Each run goes through bash, so the redirections are the ordinary shell
-ones; "$P" is the program.
+Most runs go through bash, so the redirections are the ordinary shell
+ones; "$P" is the program. The non-blocking pipes are made here and handed
+to the program directly.
 """
 
 import fcntl
 import os
 import random
+import resource
 import signal
 import subprocess
 import sys
@@ -164,21 +167,27 @@ class OutputToFile(Shell):
                 self.assertEqual(self.slurp("out"), b"")
 
 
-def wait_in_read(proc):
+def wait_in_read(proc, pipe=None):
     """Returns once the program has taken everything in its input pipe and
     sleeps: with a file as standard output, the only place it can sleep is
-    the read of standard input. Under an emulator the process is qemu's,
-    which sleeps there too: only in the program's blocking calls."""
+    the read of standard input (or its wait for input). Under an emulator
+    the process is qemu's, which sleeps there too: only in the program's
+    blocking calls. `pipe` is either end of the input pipe, proc.stdin by
+    default. Returns at once if the program has ended, for the caller's
+    checks to tell."""
+    pipe = proc.stdin.fileno() if pipe is None else pipe
     deadline = time.monotonic() + TIMEOUT_SECONDS
     buf = bytearray(4)
     while time.monotonic() < deadline:
         try:
-            exe = os.readlink(f"/proc/{proc.pid}/exe")
             with open(f"/proc/{proc.pid}/stat") as f:
                 state = f.read().rsplit(")", 1)[1].split()[0]
+            exe = os.readlink(f"/proc/{proc.pid}/exe")
         except OSError:
-            exe, state = "", ""
-        fcntl.ioctl(proc.stdin.fileno(), termios.FIONREAD, buf)
+            exe = ""
+        if state == "Z":
+            return
+        fcntl.ioctl(pipe, termios.FIONREAD, buf)
         if (exe == support.PROCESS_IMAGE and state == "S"
                 and int.from_bytes(buf, sys.byteorder) == 0):
             return
@@ -195,6 +204,8 @@ BROKEN_OUTPUTS = {
     "reader gone": '"$P" < in 2> err | true; exit ${PIPESTATUS[0]}',
     "reader closes early":
         '"$P" < in 2> err | head -c 100 > /dev/null; exit ${PIPESTATUS[0]}',
+    # 4 KiB (ulimit -f counts KiB): every write past it fails with EFBIG.
+    "file size limit": 'ulimit -f 4 && exec "$P" < in > out 2> err',
 }
 
 
@@ -214,6 +225,115 @@ class BrokenOutput(Shell):
                     run = self.sh(script)
                     self.assertExit(run.returncode, status)
                     self.assertEqual(self.slurp("err"), error)
+
+
+class FileSizeLimit(Shell):
+    def test_the_file_holds_the_output_up_to_the_limit(self):
+        # Each block goes out in one write. One that crosses the limit is
+        # written up to it (a short write), and the rest of it, like every
+        # later block, fails with EFBIG. So the file holds exactly the
+        # limit's worth, whether or not the limit falls on a block boundary.
+        text_in, transcript = many_cycles(1000)
+        self.file("in", text_in + b"1 1 1 1\n")
+        transcript += ADD_CYCLE
+        for kib in (100, 2 * BLOCK // 1024):
+            with self.subTest(limit_kib=kib):
+                self.assertGreater(len(transcript), kib * 1024 + BLOCK)
+                run = self.sh(f'ulimit -f {kib} && exec "$P" < in > out 2> err')
+                self.assertExit(run.returncode, 0)
+                self.assertEqual(self.slurp("err"), b"")
+                self.assertEqual(self.slurp("out"), transcript[:kib * 1024])
+
+
+def interrupt_held_back():
+    """Runs in the child before exec: SIGINT blocked and already pending,
+    as the program's inherited state."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT})
+    os.kill(os.getpid(), signal.SIGINT)
+
+
+class InterruptAtStartUp(Shell):
+    def test_interrupt_pending_before_the_first_instruction(self):
+        # A pending signal is kept across exec, so the program starts with
+        # an interrupt that came before any of its code ran. It must end
+        # with status 1 once the handler is in place and SIGINT unblocked,
+        # before anything is written; unblocked before the handler, it would
+        # be killed by the signal.
+        #
+        # A SIGINT sent after spawning with nothing blocked cannot be made
+        # deterministic: between exec and the handler's installation the
+        # default action holds whatever the program does, and the program
+        # often has finished before the signal comes.
+        with open(self.path("out"), "wb") as out:
+            run = subprocess.run([support.PROGRAM], stdin=subprocess.DEVNULL,
+                                 stdout=out, stderr=subprocess.STDOUT,
+                                 preexec_fn=interrupt_held_back,
+                                 timeout=TIMEOUT_SECONDS)
+        self.assertEqual(run.returncode, 1, "exit status (negative: killed by a signal)")
+        self.assertEqual(self.slurp("out"), b"")
+
+
+class NonBlockingPipes(Shell):
+    """O_NONBLOCK on the program's end of a pipe, set by whoever made the
+    pipe: "not yet" is neither the end of the input nor a failed write."""
+
+    def test_input_that_comes_later(self):
+        # The input arrives in two pieces, each once the program waits.
+        transcript = calculating_cycle("AnnounceAdd", "ResultAdd",
+                                       "2.000", "3.000", "5.000")
+        for blocking in (True, False):
+            with self.subTest(blocking=blocking):
+                read_end, write_end = os.pipe()
+                os.set_blocking(read_end, blocking)
+                with open(self.path("out"), "wb") as out:
+                    proc = subprocess.Popen([support.PROGRAM], stdin=read_end,
+                                            stdout=out, stderr=subprocess.STDOUT)
+                os.close(read_end)
+                try:
+                    for piece in (b"1 2 ", b"3 1\n"):
+                        wait_in_read(proc, write_end)
+                        os.write(write_end, piece)
+                except BrokenPipeError:
+                    pass  # the program has gone; the checks below tell
+                finally:
+                    os.close(write_end)
+                status = proc.wait(timeout=TIMEOUT_SECONDS)
+                self.assertEqual(status, 0)
+                self.assertEqual(self.slurp("out"), transcript)
+
+    def test_output_to_a_slow_reader(self):
+        # Standard output and standard error on one non-blocking pipe, read
+        # in small pieces with pauses: the program fills the pipe far faster
+        # than it is emptied. Every block arrives, and after a fault the
+        # message comes behind the whole blocks written before it.
+        text_in, transcript = many_cycles(3300)
+        fault_shown = (transcript + menu() + up_to_x("AnnounceDivide")
+                       + support.text("YPrompt") + support.text("BlankLine"))
+        self.assertNotEqual(len(fault_shown) % BLOCK, 0)
+        whole_blocks = len(fault_shown) // BLOCK * BLOCK
+        sessions = {
+            "normal end": (text_in + b"1 1 1 1\n", 0, transcript + ADD_CYCLE),
+            "fault": (text_in + b"4 1 0 1\n", 1,
+                      fault_shown[:whole_blocks] + fault_message("Zero Divide")),
+        }
+        for session, (data, expected_status, expected) in sessions.items():
+            with self.subTest(session=session):
+                self.file("in", data)
+                read_end, write_end = os.pipe()
+                os.set_blocking(write_end, False)
+                with open(self.path("in"), "rb") as source:
+                    proc = subprocess.Popen([support.PROGRAM], stdin=source,
+                                            stdout=write_end, stderr=write_end)
+                os.close(write_end)
+                received = bytearray()
+                with os.fdopen(read_end, "rb", buffering=0) as pipe:
+                    while piece := pipe.read(4096):
+                        received += piece
+                        time.sleep(0.001)
+                status = proc.wait(timeout=TIMEOUT_SECONDS)
+                self.assertEqual(status, expected_status)
+                self.assertEqual(len(received), len(expected))
+                self.assertEqual(bytes(received), expected)
 
 
 class NoInput(Shell):

@@ -68,11 +68,18 @@ def set_up_terminal():
 class Terminal:
     """The program on a pty, with checks on what it has written."""
 
-    def __init__(self, case):
+    def __init__(self, case, preexec=None):
+        """`preexec`, if given, also runs in the child before exec."""
         self.case = case
+
+        def set_up_child():
+            set_up_terminal()
+            if preexec:
+                preexec()
+
         self.child = pexpect.spawn(support.PROGRAM, [], encoding=None,
                                    echo=False, timeout=TIMEOUT_SECONDS,
-                                   preexec_fn=set_up_terminal)
+                                   preexec_fn=set_up_child)
         # pexpect's default pauses around sends and closes only slow us down.
         self.child.delaybeforesend = None
         self.child.delayafterclose = 0
@@ -127,8 +134,8 @@ class Terminal:
 
 
 class TerminalCase(unittest.TestCase):
-    def terminal(self):
-        term = Terminal(self)
+    def terminal(self, preexec=None):
+        term = Terminal(self, preexec)
         self.addCleanup(term.close)
         return term
 
@@ -223,6 +230,19 @@ class Interrupt(TerminalCase):
                     t.reads_then_waits(shown)
                     self.interrupt(t, how)
                     t.ends(1)
+
+    def test_with_the_interrupt_blocked_by_the_parent(self):
+        # A signal mask inherited with SIGINT blocked must not make ^C do
+        # nothing.
+        def block():
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT})
+
+        for how in ("key", "kill"):
+            with self.subTest(how=how):
+                t = self.terminal(preexec=block)
+                t.reads_then_waits(menu())
+                self.interrupt(t, how)
+                t.ends(1)
 
     def test_while_a_long_line_is_being_typed(self):
         for how in ("key", "kill"):

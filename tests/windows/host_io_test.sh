@@ -62,5 +62,26 @@ check "written bytes stay written" test "$(cat "$work/o")" = partial
 ("$@" "$exe" flood </dev/null; echo $? >"$work/flood") | head -c 1 >/dev/null
 check "write to a closed pipe fails" test "$(cat "$work/flood")" = 3
 
+# Non-blocking pipes (PIPE_NOWAIT), made by the check program itself for a
+# child it starts: Wine's own pipes behave as Windows pipes do, an empty one
+# failing a read with ERROR_NO_DATA and a full one taking nothing.
+"$@" "$exe" nowait-input </dev/null
+check "non-blocking input pipe: each piece, then the end" test $? -eq 0
+"$@" "$exe" nowait-output </dev/null
+check "non-blocking output pipe: every byte" test $? -eq 0
+
+# Ctrl-C ignored as inherited state. Raising Ctrl-C needs a console, which
+# Wine gives a program on a terminal: script(1) provides one.
+if command -v script >/dev/null 2>&1; then
+  quoted=""
+  for word in "$@" "$exe"; do
+    quoted="$quoted '$(printf '%s' "$word" | sed "s/'/'\\\\''/g")'"
+  done
+  script -qec "$quoted interrupt-ignored" /dev/null </dev/null >/dev/null 2>&1
+  check "Ctrl-C inherited as ignored still ends with 1" test $? -eq 0
+else
+  echo "script(1) not found: inherited Ctrl-C case not run"
+fi
+
 echo "$passed passed, $failed failed"
 test $failed -eq 0

@@ -5,6 +5,17 @@
 //   stderr       one message to standard error
 //   exit N       writes "partial", then ends with status N
 //   flood        writes until a write fails (exit 3) or 256 MiB went (4)
+//   echo         copies standard input to standard output piece by piece
+//   send N       writes N bytes of a pattern; exit 0, or 3 if a write failed
+//   interrupt    raises Ctrl-C on its console; exit 5 if still running
+//   nowait-input, nowait-output, interrupt-ignored
+//                run this program again as a child with a non-blocking
+//                pipe as standard input (echo) or output (send), or with
+//                Ctrl-C ignored as inherited state (interrupt); exit 0 when
+//                the child behaved
+#include <windows.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <cfloat>
@@ -189,6 +200,160 @@ int Flood() {
   return 4;
 }
 
+// Copies as the input comes, so that each piece is written back before
+// the next read.
+int Echo() {
+  char buffer[5000];
+  while (std::size_t got =
+             shisoku::host::ReadStandardInput(buffer, sizeof buffer)) {
+    if (!shisoku::host::WriteStandardOutput(buffer, got)) return 3;
+  }
+  return 0;
+}
+
+char PatternByte(std::size_t i) { return static_cast<char>(i % 251); }
+
+int Send(std::size_t count) {
+  static char block[65536];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(sizeof block, count - done);
+    for (std::size_t i = 0; i < n; ++i) block[i] = PatternByte(done + i);
+    if (!shisoku::host::WriteStandardOutput(block, n)) return 3;
+    done += n;
+  }
+  return 0;
+}
+
+int Interrupt() {
+  if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+    std::fprintf(stderr, "no console to raise Ctrl-C on\n");
+    return 6;
+  }
+  ::Sleep(10000);
+  return 5;
+}
+
+// This program run again with `arguments`, standard input and output as
+// given (nullptr: this process's own); returns the process handle.
+HANDLE StartChild(const std::string& arguments, HANDLE input, HANDLE output) {
+  char self[MAX_PATH];
+  ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string command = std::string("\"") + self + "\" " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input ? input : ::GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = output ? output : ::GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process;
+  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
+                        nullptr, nullptr, &startup, &process)) {
+    std::fprintf(stderr, "CreateProcess failed: %lu\n", ::GetLastError());
+    std::exit(2);
+  }
+  ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+DWORD WaitForChild(HANDLE process) {
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD status = 99;
+  ::GetExitCodeProcess(process, &status);
+  ::CloseHandle(process);
+  return status;
+}
+
+// A pipe whose end `child_end` (0 read, 1 write) is inherited by children,
+// in non-blocking mode if asked; the other end stays here.
+void MakePipe(HANDLE ends[2], int child_end, bool nowait) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  if (!::CreatePipe(&ends[0], &ends[1], &inherit, 0)) std::exit(2);
+  ::SetHandleInformation(ends[1 - child_end], HANDLE_FLAG_INHERIT, 0);
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (nowait && !::SetNamedPipeHandleState(ends[child_end], &mode, nullptr,
+                                           nullptr)) {
+    std::fprintf(stderr, "PIPE_NOWAIT refused: %lu\n", ::GetLastError());
+    std::exit(2);
+  }
+}
+
+// Reads exactly `size` bytes from a blocking pipe; false if it ends first.
+bool ReadExactly(HANDLE pipe, std::string& into, std::size_t size) {
+  into.assign(size, '\0');
+  for (std::size_t done = 0; done < size;) {
+    DWORD got = 0;
+    if (!::ReadFile(pipe, into.data() + done, static_cast<DWORD>(size - done),
+                    &got, nullptr) ||
+        got == 0) {
+      into.resize(done);
+      return false;
+    }
+    done += got;
+  }
+  return true;
+}
+
+// The child's input pipe is non-blocking and empty whenever it comes back
+// to read: each piece must still come back, and the end only when the
+// writer closes.
+int NowaitInput() {
+  HANDLE in[2], out[2];
+  MakePipe(in, 0, true);
+  MakePipe(out, 1, false);
+  HANDLE child = StartChild("echo", in[0], out[1]);
+  ::CloseHandle(in[0]);
+  ::CloseHandle(out[1]);
+  for (const std::string piece : {"first piece\n", "then the second\n"}) {
+    DWORD written = 0;
+    ::WriteFile(in[1], piece.data(), static_cast<DWORD>(piece.size()),
+                &written, nullptr);
+    std::string back;
+    Expect(ReadExactly(out[0], back, piece.size()) && back == piece,
+           "echoed \"" + piece + "\", got \"" + back + "\"");
+    // The child writes the piece, then reads again on the empty pipe.
+    ::Sleep(100);
+  }
+  ::CloseHandle(in[1]);
+  std::string rest;
+  Expect(!ReadExactly(out[0], rest, 1), "nothing after the last piece");
+  Expect(WaitForChild(child) == 0, "echo's exit status");
+  return failures == 0 ? 0 : 1;
+}
+
+// The child's output pipe is non-blocking and read slowly: every byte must
+// arrive, and every write succeed.
+int NowaitOutput() {
+  const std::size_t count = 1000003;  // 15 blocks and a part
+  HANDLE out[2];
+  MakePipe(out, 1, true);
+  HANDLE child = StartChild("send " + std::to_string(count), nullptr, out[1]);
+  ::CloseHandle(out[1]);
+  std::size_t total = 0;
+  bool pattern = true;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(out[0], buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    for (DWORD i = 0; i < got; ++i) {
+      pattern = pattern && buffer[i] == PatternByte(total + i);
+    }
+    total += got;
+    ::Sleep(1);
+  }
+  Expect(total == count, "bytes received: " + std::to_string(total));
+  Expect(pattern, "bytes in order");
+  Expect(WaitForChild(child) == 0, "every write succeeded");
+  return failures == 0 ? 0 : 1;
+}
+
+// Ctrl-C ignored as the child's inherited state, as a parent that ignores
+// it passes on: the child must still end with status 1.
+int InterruptIgnored() {
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  const DWORD status = WaitForChild(StartChild("interrupt", nullptr, nullptr));
+  Expect(status == 1, "the child's exit status: " + std::to_string(status));
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +375,14 @@ int main(int argc, char** argv) {
     ExitProcess(std::atoi(argv[2]));
   }
   if (mode == "flood") ExitProcess(Flood());
+  if (mode == "echo") ExitProcess(Echo());
+  if (mode == "send" && argc > 2) {
+    ExitProcess(Send(std::strtoull(argv[2], nullptr, 10)));
+  }
+  if (mode == "interrupt") ExitProcess(Interrupt());
+  if (mode == "nowait-input") return NowaitInput();
+  if (mode == "nowait-output") return NowaitOutput();
+  if (mode == "interrupt-ignored") return InterruptIgnored();
   std::fprintf(stderr, "usage: host_windows_check fp|copy|report|...\n");
   return 2;
 }

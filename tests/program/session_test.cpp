@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cases/fault_cases.hpp"
 #include "support/program_run.hpp"
 #include "support/transcript.hpp"
 
@@ -17,10 +18,8 @@ namespace shisoku {
 namespace {
 
 using test::CalculatingCycle;
-using test::Menu;
 using test::RejectedCycle;
 using test::Text;
-using test::UpToX;
 using M = MessageId;
 
 using Session = test::ProgramRun;
@@ -34,13 +33,7 @@ const bool kCrLf = std::string(Setting("SHISOKU_LINE_BREAK", "lf")) == "crlf";
 
 // Standard output as the host writes `text`.
 std::string Host(const std::string& text) {
-  if (!kCrLf) return text;
-  std::string translated;
-  for (const char c : text) {
-    if (c == '\n') translated += '\r';
-    translated += c;
-  }
-  return translated;
+  return kCrLf ? test::WithCrLf(text) : text;
 }
 
 // Runs the program with `input` as standard input (a file) and standard
@@ -78,68 +71,21 @@ TEST(Sessions, SeveralCyclesAndCarriageReturns) {
   EXPECT_EQ(s.status, 0);
 }
 
-struct FaultSession {
-  const char* input;
-  const char* name;
-};
-
 // The optimised program must report the condition of the step that raised
 // it, and no other: a check moved across its step would miss it or blame
-// the next one.
-TEST(Sessions, FaultsEndWithStatusOneAndTheMessage) {
-  const FaultSession cases[] = {
-      {"4 1 0 1\n", "Zero Divide"},
-      {"4 -7.5 -0 1\n", "Zero Divide"},
-      {"4 1e-310 0 1\n", "Zero Divide"},
-      {"4 0 0 1\n", "Invalid"},
-      {"4 -0 0 1\n", "Invalid"},
-      {"3 1e200 1e200 1\n", "Overflow"},
-      {"1 1e308 1e308 1\n", "Overflow"},
-      {"2 1e308 -1e308 1\n", "Overflow"},
-      {"4 1 1e-310 1\n", "Overflow"},
-      {"1 1.7976931348623157e308 1e292 1\n", "Overflow"},
-      {"1 1e309 2 1\n", "Overflow"},
-      {"1 2 1.8e308 1\n", "Overflow"},
-      {"1 1e65536\n", "Overflow"},
-      {"1 1e4933\n", "Overflow"},  // infinite from the C library's conversion
-  };
-  for (const auto& c : cases) {
-    // On /dev/null (a character device) nothing is held; the message is
-    // the whole of standard error either way.
-    for (const char* out : {"", "/dev/null"}) {
-      const auto s = RunSession(c.input, out);
-      EXPECT_EQ(s.error, test::FaultMessage(c.name)) << c.input;
-      EXPECT_EQ(s.status, 1) << c.input;
-    }
-  }
-}
-
-TEST(Sessions, NoFaultAtTheEdges) {
-  const std::string largest =
-      "179769313486232" + std::string(294, '0') + ".000";
-  struct Case {
-    const char* input;
-    M announcement;
-    M format;
-    std::string x, y, z;
-  };
-  const Case cases[] = {
-      {"1 1.7976931348623157e308 0 1\n", M::AnnounceAdd, M::ResultAdd, largest,
-       "0.000", largest},
-      {"3 1e-200 1e-200 1\n", M::AnnounceMultiply, M::ResultMultiply, "0.000",
-       "0.000", "0.000"},
-      {"4 1e-310 2 1\n", M::AnnounceDivide, M::ResultDivide, "0.000", "2.000",
-       "0.000"},
-      {"1 1e-400 0e400 1\n", M::AnnounceAdd, M::ResultAdd, "0.000", "0.000",
-       "0.000"},
-  };
-  for (const auto& c : cases) {
-    const auto s = RunSession(c.input);
-    EXPECT_EQ(s.output,
-              Host(CalculatingCycle(c.announcement, c.format, c.x, c.y, c.z)))
-        << c.input;
-    EXPECT_EQ(s.error, "") << c.input;
-    EXPECT_EQ(s.status, 0) << c.input;
+// the next one. On /dev/null (a character device) nothing is held; the
+// message is the whole of standard error either way.
+TEST(Sessions, FaultCases) {
+  for (const test::FaultCase& c : test::kFaultCases) {
+    const std::string input = test::TypedInput(c);
+    SCOPED_TRACE(input);
+    const auto s = RunSession(input);
+    EXPECT_EQ(s.output, c.fault ? "" : Host(test::ShownOutput(c)));
+    EXPECT_EQ(s.error, c.fault ? test::FaultMessage(c.fault) : "");
+    EXPECT_EQ(s.status, c.fault ? 1 : 0);
+    const auto on_device = RunSession(input, "/dev/null");
+    EXPECT_EQ(on_device.error, s.error);
+    EXPECT_EQ(on_device.status, s.status);
   }
 }
 
