@@ -6,9 +6,9 @@
 #
 # - The GoogleTest executables are cross-compiled like the program, and
 #   CTest starts each through the emulator.
-# - The tests that start the program as a process of their own (sessions,
-#   utf8) get the emulator in SHISOKU_RUNNER: with no binfmt_misc, an
-#   emulated test cannot execute a foreign program directly.
+# - The tests that start the program as a process of their own (those
+#   declared with PROGRAMS) get the emulator in SHISOKU_RUNNER: with no
+#   binfmt_misc, an emulated test cannot execute a foreign program itself.
 # - The terminal and stream tests are Python run by the host's python3;
 #   they get the emulator with --runner.
 # - Tests that use the x87 unit or a C library conversion as their oracle
