@@ -17,10 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/working_precision/decimal_to_extended.hpp"
-#include "console/working_precision/working_precision.hpp"
 #include "dialogue/render_number.hpp"
 #include "reference/reference.hpp"
+#include "support/stored_operand.hpp"
 
 namespace shisoku {
 namespace {
@@ -48,14 +47,6 @@ std::string Describe(double value) {
 
 // Reports the first few mismatches in full and counts the rest, so one
 // systematic fault does not bury the output.
-// The double a read stores for `number`, both roundings done and no fault
-// check: a value too large is infinite here.
-double Stored(const DecimalNumber& number, bool negative) {
-  working::Extended value = working::FromBits(DecimalToExtended(number).value);
-  if (negative) value = working::Negate(value);
-  return working::Narrow(value).value;
-}
-
 class DifferentialTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -86,7 +77,8 @@ class DifferentialTest : public ::testing::Test {
   void CheckDecimal(std::uint64_t digits, int scale, bool negative) {
     ++checked_;
     const std::string text = digits == 0 ? "" : std::to_string(digits);
-    const double got = Stored(DecimalNumber{text, scale}, negative);
+    const double got =
+        test::StoredOperand(DecimalNumber{text, scale}, negative);
     const double expected =
         reference::DecimalReference(digits, scale, negative);
     if (Bits(got) == Bits(expected)) return;

@@ -270,8 +270,8 @@ void MakePipe(HANDLE ends[2], int child_end, bool nowait) {
   if (!::CreatePipe(&ends[0], &ends[1], &inherit, 0)) std::exit(2);
   ::SetHandleInformation(ends[1 - child_end], HANDLE_FLAG_INHERIT, 0);
   DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
-  if (nowait && !::SetNamedPipeHandleState(ends[child_end], &mode, nullptr,
-                                           nullptr)) {
+  if (nowait &&
+      !::SetNamedPipeHandleState(ends[child_end], &mode, nullptr, nullptr)) {
     std::fprintf(stderr, "PIPE_NOWAIT refused: %lu\n", ::GetLastError());
     std::exit(2);
   }
@@ -305,8 +305,8 @@ int NowaitInput() {
   ::CloseHandle(out[1]);
   for (const std::string piece : {"first piece\n", "then the second\n"}) {
     DWORD written = 0;
-    ::WriteFile(in[1], piece.data(), static_cast<DWORD>(piece.size()),
-                &written, nullptr);
+    ::WriteFile(in[1], piece.data(), static_cast<DWORD>(piece.size()), &written,
+                nullptr);
     std::string back;
     Expect(ReadExactly(out[0], back, piece.size()) && back == piece,
            "echoed \"" + piece + "\", got \"" + back + "\"");
