@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(reads dialogue differential working_precision)
+targets=(reads dialogue differential working_precision decimal_to_extended)
 
 if ! grep -q 'add_subdirectory(fuzz)' CMakeLists.txt; then
   echo "fuzz/run.sh: the top-level CMakeLists.txt does not add fuzz/" >&2
@@ -39,7 +39,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # first run once in full (the 65535-digit integer, the 16 KiB blocks);
 # fuzzing then stays at lengths that keep the runs fast.
 declare -A max_len=([reads]=4096 [dialogue]=4096 [differential]=16
-                  [working_precision]=20)
+                  [working_precision]=20 [decimal_to_extended]=300)
 limits=(-timeout=10 -rss_limit_mb=256 -malloc_limit_mb=64)
 
 # Runs the fuzzer `target` with the remaining arguments; on failure shows

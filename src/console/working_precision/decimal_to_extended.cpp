@@ -1,79 +1,236 @@
 #include "console/working_precision/decimal_to_extended.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cfloat>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <bit>
+#include <cstddef>
 
-#include "console/working_precision/x87.hpp"
+#include "console/working_precision/decimal_compare.hpp"
+#include "console/working_precision/decimal_digits.hpp"
+#include "console/working_precision/decimal_powers.hpp"
 
 namespace shisoku {
 namespace {
 
-// 10^0 .. 10^27 are exact in a 64-bit significand: 5^27 < 2^64.
-constexpr int kMaxExactPower = 27;
+using exact::CompareDecimalWithBinary;
+using u128 = exact::Uint128;
 
-constexpr std::array<long double, kMaxExactPower + 1> MakePowersOfTen() {
-  std::array<long double, kMaxExactPower + 1> powers{};
-  long double p = 1.0L;
-  for (auto& power : powers) {
-    power = p;
-    p *= 10.0L;
-  }
-  return powers;
-}
-constexpr auto kPowersOfTen = MakePowersOfTen();
-
+// Beyond these leading-digit exponents no digits bring the value back: from
+// 10^4933 on it exceeds the largest extended (about 1.19e4932), and below
+// 10^-4951 it is under half the smallest subnormal (about 3.65e-4951).
 constexpr std::int64_t kBeyondLargest = 4933;
 constexpr std::int64_t kBelowSmallest = -4952;
 
-long double ExactPowerPath(std::string_view digits, std::int64_t scale) {
-  std::uint64_t integer = 0;
-  for (const char d : digits) integer = integer * 10 + (d - '0');
-  long double value = static_cast<long double>(integer);
-  x87::Pin(value);
-  if (scale >= 0) return value * kPowersOfTen[scale];
-  return value / kPowersOfTen[-scale];
+// The unit of the last significand bit of a subnormal: 2^-16382 x 2^-63.
+constexpr std::int64_t kSubnormalUnit = -16445;
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+
+// 10^n = 5^n x 2^n, and 5^0 .. 5^27 fit in 64 bits (5^27 < 2^63).
+constexpr int kMaxExactPower = 27;
+constexpr std::array<std::uint64_t, kMaxExactPower + 1> kFivePowers = [] {
+  std::array<std::uint64_t, kMaxExactPower + 1> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
+
+// 38 digits always fit in 128 bits: 10^38 < 2^127.
+constexpr std::size_t kApproximatedDigits = 38;
+
+int BitLength(u128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return high != 0 ? 64 + std::bit_width(high)
+                   : std::bit_width(static_cast<std::uint64_t>(x));
 }
 
-long double Overflow() {
-  long double huge = LDBL_MAX;
-  x87::Pin(huge);
-  huge *= 2;
-  x87::Pin(huge);
-  return huge;
+// The value digits x 10^scale lies in [z, z + error] x 2^exponent; with
+// `sticky` (and no error) strictly between z and z + 1.
+struct Approximation {
+  u128 z;
+  std::int64_t exponent;
+  u128 error;
+  bool sticky;
+};
+
+Flagged<ExtendedBits> Infinity() {
+  return {{kExtendedMaxBiased, kIntegerBit}, kFlagOverflow | kFlagInexact};
 }
 
-long double GeneralPath(std::string_view digits, std::int64_t scale) {
-  const std::int64_t leading_exponent =
-      scale + static_cast<std::int64_t>(digits.size()) - 1;
-  if (leading_exponent > kBeyondLargest) return Overflow();
-  if (leading_exponent < kBelowSmallest) return 0.0L;
-  std::array<char, 272> text{};
-  std::size_t size = digits.copy(text.data(), 255);
-  text[size++] = 'e';
-  std::to_chars(text.data() + size, text.data() + text.size() - 1, scale);
-  long double value = std::strtold(text.data(), nullptr);
-  x87::Pin(value);
-  return std::isinf(value) ? Overflow() : value;
+// significand x 2^unit, significand below 2^64 or exactly 2^64 after a
+// carry; `unit` is -16445 for a subnormal or zero.
+Flagged<ExtendedBits> Assemble(u128 significand, std::int64_t unit,
+                               bool inexact) {
+  if (significand >> 64 != 0) {
+    significand >>= 1;
+    ++unit;
+  }
+  const auto bits = static_cast<std::uint64_t>(significand);
+  const FloatFlags rounded = inexact ? kFlagInexact : 0;
+  if (bits < kIntegerBit) {
+    return {{0, bits}, inexact ? kFlagUnderflow | kFlagInexact : 0};
+  }
+  const std::int64_t biased = unit + 63 + kExtendedBias;
+  if (biased >= kExtendedMaxBiased) return Infinity();
+  return {{static_cast<std::uint16_t>(biased), bits}, rounded};
+}
+
+// Whether the value, rounded to 64 bits with no lower limit on the
+// exponent, stays below 2^-16382: that is, below the middle between
+// (1 - 2^-64) x 2^-16382 and 2^-16382. Only asked when the subnormal
+// rounding reached 2^-16382 from below.
+bool TinyBeforeLimit(const DecimalNumber& number) {
+  const u128 middle = (u128{1} << 65) - 1;
+  return CompareDecimalWithBinary(number.digits, number.scale, middle,
+                                  -16382 - 65) < 0;
+}
+
+// The one rounding: to 64 bits, or at 2^-16445 for subnormals. Where the
+// approximation leaves the direction or the exactness open, the digits
+// themselves are compared with the binary value in question.
+Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
+  const int top = BitLength(a.z) - 1;
+  const std::int64_t unit =
+      std::max<std::int64_t>(a.exponent + top - 63, kSubnormalUnit);
+  std::int64_t shift = unit - a.exponent;
+  if (shift <= 0) {
+    // Only an exact z is this short; it fits in 64 bits.
+    return Assemble(a.z << -shift, unit, false);
+  }
+  if (shift > 127) {
+    // Deep below the subnormals: give up bits for room, as error.
+    const std::int64_t drop = shift - 127;
+    a.z = drop >= 128 ? 0 : a.z >> drop;
+    a.error = (drop >= 128 ? 0 : a.error >> drop) + 2;
+    a.sticky = false;
+    shift = 127;
+  }
+  const u128 one = u128{1} << shift;
+  const u128 half = one >> 1;
+  const u128 rest = a.z & (one - 1);
+  const u128 truncated = a.z >> shift;
+
+  bool up = false;
+  bool inexact = true;
+  if (a.error == 0) {
+    up = a.sticky ? rest >= half
+                  : rest > half || (rest == half && (truncated & 1) != 0);
+    inexact = a.sticky || rest != 0;
+  } else if (rest <= half && half - rest <= a.error) {
+    const int side = CompareDecimalWithBinary(number.digits, number.scale,
+                                              2 * truncated + 1, unit - 1);
+    up = side > 0 || (side == 0 && (truncated & 1) != 0);
+  } else if (rest < half) {
+    inexact = rest != 0 || CompareDecimalWithBinary(number.digits, number.scale,
+                                                    truncated, unit) != 0;
+  } else {
+    up = true;
+    inexact = one - rest > a.error ||
+              CompareDecimalWithBinary(number.digits, number.scale,
+                                       truncated + 1, unit) != 0;
+  }
+
+  const u128 rounded = truncated + (up ? 1 : 0);
+  Flagged<ExtendedBits> result = Assemble(rounded, unit, inexact);
+  if (unit == kSubnormalUnit && up && rounded == kIntegerBit &&
+      TinyBeforeLimit(number)) {
+    result.raised |= kFlagUnderflow;
+  }
+  return result;
+}
+
+// At most 19 digits and |scale| <= 27: the integer times 5^scale, exact in
+// 128 bits, or divided by 5^-scale with the remainder as sticky bit; the
+// power of two is the exponent.
+Approximation ExactProduct(std::string_view digits, std::int64_t scale) {
+  const std::uint64_t integer = DigitsValue(digits);
+  if (scale >= 0) {
+    return {u128{integer} * kFivePowers[static_cast<std::size_t>(scale)], scale,
+            0, false};
+  }
+  const std::uint64_t divisor = kFivePowers[static_cast<std::size_t>(-scale)];
+  const int lift = 128 - BitLength(integer);
+  const u128 numerator = u128{integer} << lift;
+  return {numerator / divisor, scale - lift, 0, numerator % divisor != 0};
+}
+
+// The high 128 bits of a x b, and how many bits were dropped below them.
+struct Leading {
+  u128 bits;
+  int dropped;
+};
+Leading LeadingProduct(u128 a, u128 b) {
+  const u128 mask = ~std::uint64_t{0};
+  const u128 a1 = a >> 64, a0 = a & mask, b1 = b >> 64, b0 = b & mask;
+  const u128 low = a0 * b0;
+  const u128 mid1 = a1 * b0;
+  const u128 mid2 = a0 * b1;
+  const u128 middle = (low >> 64) + (mid1 & mask) + (mid2 & mask);
+  const u128 high = a1 * b1 + (mid1 >> 64) + (mid2 >> 64) + (middle >> 64);
+  const u128 low_half = (middle << 64) | (low & mask);
+  if (high == 0) return {low_half, 0};
+  const int lift = 128 - BitLength(high);
+  if (lift == 0) return {high, 128};
+  return {(high << lift) | (low_half >> (128 - lift)), 128 - lift};
+}
+
+// (1 + 2^-127)^2 (1 + 10^-37) - 1 of a 128-bit product is under 46 units
+// of its last bit, one more for the last truncation.
+constexpr u128 kProductError = 64;
+
+// The leading (up to 38) digits times the power of ten for the rest of the
+// scale, both truncated: 10^(28a) from the table, times an exact 5^b x 2^b.
+// Every truncation lowers the product, by under 2^-122 of it in all, which
+// is under 64 units of the last of its 128 bits.
+Approximation TruncatedProduct(std::string_view digits, std::int64_t scale) {
+  const std::size_t count = std::min(digits.size(), kApproximatedDigits);
+  const std::size_t first = std::min<std::size_t>(count, 19);
+  u128 leading = DigitsValue(digits.substr(0, first));
+  if (count > first) {
+    const std::string_view next = digits.substr(first, count - first);
+    u128 lift = 1;
+    for (std::size_t i = 0; i < next.size(); ++i) lift *= 10;
+    leading = leading * lift + DigitsValue(next);
+  }
+  const std::int64_t power =
+      scale + static_cast<std::int64_t>(digits.size() - count);
+  const std::int64_t step = decimal_powers::kStep;
+  const std::int64_t index =
+      (power >= 0 ? power / step : -((-power + step - 1) / step));
+  const std::int64_t rest = power - index * step;  // 0 .. 27
+  const decimal_powers::Power& p =
+      decimal_powers::kPowers[static_cast<std::size_t>(index -
+                                                       decimal_powers::kFirst)];
+
+  const u128 table = (u128{p.high} << 64) | p.low;
+  const Leading ten =
+      LeadingProduct(table, kFivePowers[static_cast<std::size_t>(rest)]);
+  const Leading product = LeadingProduct(leading, ten.bits);
+  return {product.bits, p.exponent + rest + ten.dropped + product.dropped,
+          kProductError, false};
 }
 
 }  // namespace
 
 Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
-  x87::ClearFlags();
-  long double value = 0.0L;
-  if (number.digits.empty()) {
-    value = 0.0L;
-  } else if (number.digits.size() <= 19 && number.scale >= -kMaxExactPower &&
-             number.scale <= kMaxExactPower) {
-    value = ExactPowerPath(number.digits, number.scale);
-  } else {
-    value = GeneralPath(number.digits, number.scale);
+  DecimalNumber n = number;
+  while (!n.digits.empty() && n.digits.front() == '0') {
+    n.digits.remove_prefix(1);
   }
-  x87::Pin(value);
-  return {x87::ToBits({value}), x87::RaisedFlags()};
+  if (n.digits.empty()) return {{}, 0};
+  const std::int64_t leading =
+      n.scale + static_cast<std::int64_t>(n.digits.size()) - 1;
+  if (leading >= kBeyondLargest) return Infinity();
+  if (leading <= kBelowSmallest) {
+    return {{}, kFlagUnderflow | kFlagInexact};
+  }
+  if (n.digits.size() <= 19 && n.scale >= -kMaxExactPower &&
+      n.scale <= kMaxExactPower) {
+    return Round(n, ExactProduct(n.digits, n.scale));
+  }
+  return Round(n, TruncatedProduct(n.digits, n.scale));
 }
 
 }  // namespace shisoku

@@ -1,4 +1,11 @@
-// A typed decimal number rounded once to the double-extended format.
+// A typed decimal number rounded once to the double-extended format, in
+// integer arithmetic alone: the same bits and flags on every processor.
+//
+//   DecimalToExtended({"1", 0})    1, exact
+//   DecimalToExtended({"1", -1})   0.1: significand 0xCCCCCCCCCCCCCCCD,
+//                                  biased exponent 0x3FFB, inexact
+//   DecimalToExtended({"1", 5000}) infinity, overflow and inexact
+//   DecimalToExtended({"", 9})     +0, no flags
 #pragma once
 
 #include <cstdint>
@@ -18,9 +25,12 @@ struct DecimalNumber {
   std::int64_t scale = 0;
 };
 
-// The magnitude of `number` rounded to 64 significant bits, with the flags
-// of that rounding: inexact, and overflow (the result is then infinite)
-// when the value lies beyond the double-extended range.
+// The magnitude of `number` rounded once to the double-extended format
+// (64-bit significand, nearest, ties to even). Raises inexact when the
+// rounding changed the value; overflow and inexact with infinity beyond the
+// largest finite value; underflow and inexact when the rounded result is
+// below 2^-16382 (tininess after rounding, as the x87 detects it) and not
+// exact. The sign bit is always clear.
 Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number);
 
 }  // namespace shisoku

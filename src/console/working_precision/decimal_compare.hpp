@@ -1,0 +1,26 @@
+// Exact comparison of a decimal number with a binary one, for the roundings
+// that an approximation cannot decide.
+//
+//   CompareDecimalWithBinary("5", -1, 1, -1)  == 0   0.5 against 1 x 2^-1
+//   CompareDecimalWithBinary("1", -1, 1, -4)  >  0   0.1 against 1/16
+//   CompareDecimalWithBinary("1", -1, 0, 0)   >  0   anything against zero
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace shisoku::exact {
+
+// 128-bit arithmetic, which both compilers and all our hosts provide.
+__extension__ typedef unsigned __int128 Uint128;
+
+// The sign of digits x 10^scale - binary x 2^exponent: negative, zero or
+// positive. `digits` are ASCII decimal digits, at most 255, and |scale| is
+// at most 5631 (the table of powers of five ends there); the caller keeps
+// both values within the double-extended range or near it (binary
+// exponents of about -16500 to 16400), which bounds the work and the
+// storage (three integers of 2 KiB on the stack).
+int CompareDecimalWithBinary(std::string_view digits, std::int64_t scale,
+                             Uint128 binary, std::int64_t exponent);
+
+}  // namespace shisoku::exact
