@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "console/working_precision/decimal_compare.hpp"
 #include "console/working_precision/decimal_digits.hpp"
@@ -141,6 +142,58 @@ Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
   return result;
 }
 
+// integer / 5^k with k <= 13, where 5^k < 2^32: the integer, normalized,
+// is divided in three steps of 64 bits by 32-bit remainders, so every
+// division is one of 64 by 64 bits by a constant, which compilers turn into
+// a multiplication. The quotient has at least 96 bits, the remainder is the
+// sticky bit: the one rounding then sees the exact value.
+template <int k>
+Approximation QuotientByFivePower(std::uint64_t integer) {
+  constexpr std::uint64_t divisor = kFivePowers[k];
+  static_assert(divisor < (std::uint64_t{1} << 32));
+  const int lift = std::countl_zero(integer);
+  const std::uint64_t n = integer << lift;
+  const std::uint64_t high = n / divisor;
+  const std::uint64_t middle = (n % divisor << 32) / divisor;
+  const std::uint64_t low_dividend = (n % divisor << 32) % divisor << 32;
+  const std::uint64_t low = low_dividend / divisor;
+  const u128 quotient = (u128{high} << 64) | (middle << 32) | low;
+  return {quotient, -64 - lift - k, 0, low_dividend % divisor != 0};
+}
+
+template <int... k>
+constexpr auto MakeQuotients(std::integer_sequence<int, k...>) {
+  return std::array<Approximation (*)(std::uint64_t), sizeof...(k)>{
+      &QuotientByFivePower<k + 1>...};
+}
+constexpr int kMaxShortDivisor = 13;
+constexpr auto kQuotients =
+    MakeQuotients(std::make_integer_sequence<int, kMaxShortDivisor>{});
+
+// The rounding of an exact value (error 0) that lies well inside the
+// normal range, as every value of the short path does (10^-27 to 10^47):
+// with z moved up to fill all 128 bits, the high half is the significand,
+// and the low half says which way to round.
+Flagged<ExtendedBits> RoundNormal(const Approximation& a) {
+  const auto high_word = static_cast<std::uint64_t>(a.z >> 64);
+  const int lift = high_word != 0
+                       ? std::countl_zero(high_word)
+                       : 64 + std::countl_zero(static_cast<std::uint64_t>(a.z));
+  const u128 z = a.z << lift;
+  std::uint64_t significand = static_cast<std::uint64_t>(z >> 64);
+  const auto rest = static_cast<std::uint64_t>(z);
+  std::int64_t biased = a.exponent + 127 - lift + kExtendedBias;
+  const bool inexact = rest != 0 || a.sticky;
+  const bool up = rest > kIntegerBit ||
+                  (rest == kIntegerBit && (a.sticky || (significand & 1)));
+  if (up && ++significand == 0) {  // carried into the next power of two
+    significand = kIntegerBit;
+    ++biased;
+  }
+  return {{static_cast<std::uint16_t>(biased), significand},
+          inexact ? kFlagInexact : 0};
+}
+
 // At most 19 digits and |scale| <= 27: the integer times 5^scale, exact in
 // 128 bits, or divided by 5^-scale with the remainder as sticky bit; the
 // power of two is the exponent.
@@ -149,6 +202,9 @@ Approximation ExactProduct(std::string_view digits, std::int64_t scale) {
   if (scale >= 0) {
     return {u128{integer} * kFivePowers[static_cast<std::size_t>(scale)], scale,
             0, false};
+  }
+  if (scale >= -kMaxShortDivisor) {
+    return kQuotients[static_cast<std::size_t>(-scale - 1)](integer);
   }
   const std::uint64_t divisor = kFivePowers[static_cast<std::size_t>(-scale)];
   const int lift = 128 - BitLength(integer);
@@ -228,7 +284,7 @@ Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
   }
   if (n.digits.size() <= 19 && n.scale >= -kMaxExactPower &&
       n.scale <= kMaxExactPower) {
-    return Round(n, ExactProduct(n.digits, n.scale));
+    return RoundNormal(ExactProduct(n.digits, n.scale));
   }
   return Round(n, TruncatedProduct(n.digits, n.scale));
 }

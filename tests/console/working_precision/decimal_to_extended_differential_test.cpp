@@ -329,9 +329,9 @@ std::optional<Number> ParseField(std::string_view field) {
 
 TEST_F(DecimalToExtendedDifferentialTest, CorpusStrings) {
   const char* folder = std::getenv("SHISOKU_NUMBER_CORPUS");
-  if (folder == nullptr || !std::filesystem::is_directory(folder)) {
-    GTEST_SKIP() << "SHISOKU_NUMBER_CORPUS names no folder";
-  }
+  ASSERT_TRUE(folder != nullptr && std::filesystem::is_directory(folder))
+      << "SHISOKU_NUMBER_CORPUS must name the corpus folder "
+         "(tests/data/decimal-corpus)";
   std::size_t fields = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".txt") continue;
