@@ -1,0 +1,101 @@
+# The static web site (build-web/web/): the UTF-8 program as WebAssembly,
+# with binaryen's asyncify on its read of standard input, the page, and the
+# terminal widget from the npm registry at the version package-lock.json
+# pins. Included for the wasm32-wasi toolchain (cmake/wasm32-wasi.cmake).
+
+find_program(SHISOKU_WASM_OPT NAMES wasm-opt REQUIRED)
+find_program(SHISOKU_NPM NAMES npm REQUIRED)
+
+# Only the UTF-8 program goes on the page.
+set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
+target_link_options(shisoku-utf8 PRIVATE -Wl,--strip-all)
+
+set(shisoku_site ${PROJECT_BINARY_DIR}/web)
+set(shisoku_npm ${PROJECT_BINARY_DIR}/npm)
+set(shisoku_page_sources index.html page.css page.js line_discipline.js wasi.js)
+
+# Asyncify instruments only what can reach fd_read, so that a read can
+# suspend the program while the page waits for a line; -Oz afterwards.
+add_custom_command(
+  OUTPUT ${shisoku_site}/shisoku.wasm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${shisoku_site}
+  COMMAND ${SHISOKU_WASM_OPT} $<TARGET_FILE:shisoku-utf8>
+          --asyncify
+          --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
+          -Oz --strip-debug --strip-producers
+          -o ${shisoku_site}/shisoku.wasm
+  DEPENDS shisoku-utf8
+  COMMENT "asyncify and optimise the WebAssembly program"
+  VERBATIM)
+
+# npm ci in a copy of web/ in the build folder: the source tree gets no
+# node_modules, and only the pinned versions are installed.
+file(MAKE_DIRECTORY ${shisoku_npm})
+add_custom_command(
+  OUTPUT ${shisoku_npm}/node_modules/@xterm/xterm/lib/xterm.mjs
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${PROJECT_SOURCE_DIR}/web/package.json
+          ${PROJECT_SOURCE_DIR}/web/package-lock.json ${shisoku_npm}
+  COMMAND ${SHISOKU_NPM} ci --ignore-scripts --no-audit --no-fund
+          --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E touch_nocreate
+          ${shisoku_npm}/node_modules/@xterm/xterm/lib/xterm.mjs
+  WORKING_DIRECTORY ${shisoku_npm}
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json
+          ${PROJECT_SOURCE_DIR}/web/package-lock.json
+  COMMENT "npm ci: the terminal widget"
+  VERBATIM)
+
+set(shisoku_xterm ${shisoku_npm}/node_modules/@xterm/xterm)
+set(shisoku_site_files ${shisoku_site}/shisoku.wasm)
+foreach(file ${shisoku_page_sources})
+  list(APPEND shisoku_site_files ${shisoku_site}/${file})
+  add_custom_command(
+    OUTPUT ${shisoku_site}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file}
+            ${shisoku_site}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file}
+    VERBATIM)
+endforeach()
+# From the widget, its ES module, its style sheet and its licence.
+add_custom_command(
+  OUTPUT ${shisoku_site}/xterm.mjs ${shisoku_site}/xterm.css
+         ${shisoku_site}/xterm-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/lib/xterm.mjs
+          ${shisoku_site}/xterm.mjs
+  COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/css/xterm.css
+          ${shisoku_site}/xterm.css
+  COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/LICENSE
+          ${shisoku_site}/xterm-LICENSE.txt
+  DEPENDS ${shisoku_xterm}/lib/xterm.mjs
+  VERBATIM)
+list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
+     ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt)
+
+add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files})
+
+# The site's tests (tests/web): the WASI runner in node, and the page in
+# headless Chromium compared with the native program on a pseudo-terminal,
+# which a native build provides. Both exit 77 (skipped) when what they need
+# is missing.
+set(SHISOKU_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/shisoku-utf8 CACHE FILEPATH
+    "The native shisoku-utf8 the web tests compare the page with")
+find_program(SHISOKU_NODE NAMES node nodejs)
+find_package(Python3 COMPONENTS Interpreter)
+enable_testing()
+if(SHISOKU_NODE)
+  add_test(NAME web_runner
+    COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
+  set_tests_properties(web_runner PROPERTIES ENVIRONMENT
+    "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
+endif()
+if(Python3_Interpreter_FOUND)
+  add_test(NAME web_browser
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_web.py
+            --site ${shisoku_site} --program ${SHISOKU_NATIVE_PROGRAM}
+            --screenshot ${PROJECT_BINARY_DIR}/web-session.png)
+  # Debian's selenium, pexpect and pyte serve any Python 3.
+  set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT_MODIFICATION
+      "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
+endif()
