@@ -1,15 +1,127 @@
-# The manual page, and a Debian package of everything `cmake --install`
-# puts in place: `cpack -G DEB` in the build folder.
+# What `cmake --install` puts in place, and the Debian package of it:
+# `cpack -G DEB` in the build folder.
+#
+# The programs built at the top of the build folder are linked statically
+# for their start-up time. The installed ones are linked against the C
+# library dynamically, as a distribution wants (security updates of the C
+# library reach them), and against the C++ runtime statically, so that they
+# depend on libc6 alone.
 
-# One page for both programs: shisoku-utf8.1 is a link to shisoku.1.
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
-file(CREATE_LINK shisoku.1 ${PROJECT_BINARY_DIR}/man/shisoku-utf8.1 SYMBOLIC)
-install(FILES ${PROJECT_SOURCE_DIR}/man/shisoku.1
-              ${PROJECT_BINARY_DIR}/man/shisoku-utf8.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Directories made by the installation, and by cpack around it, are made
+# with these permissions, so a umask of 002 still gives 755. A stricter
+# umask still takes bits away (mkdir applies it), and cpack writes it into
+# the modes of the members of the .deb archive too: package with umask 022,
+# as Debian's own package builds do, for the same bytes on every machine.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
+set(shisoku_programs shisoku shisoku-utf8)
+if(NOT WIN32 AND NOT SHISOKU_SANITIZE)
+  # A second link of each program, from the same sources and libraries, in
+  # build/package/. The libraries are those of the static programs, compiled
+  # with the flags of the default build, without _FORTIFY_SOURCE: lintian's
+  # information tag hardening-no-fortify-functions (memcpy, memset and read
+  # in their unchecked forms) comes from that.
+  set(shisoku_installed_targets)
+  foreach(program IN LISTS shisoku_programs)
+    get_target_property(sources ${program} SOURCES)
+    get_target_property(libraries ${program} LINK_LIBRARIES)
+    add_executable(${program}-package ${sources})
+    target_link_libraries(${program}-package PRIVATE ${libraries})
+    foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES)
+      get_target_property(value ${program} ${property})
+      if(value)
+        set_property(TARGET ${program}-package PROPERTY ${property} ${value})
+      endif()
+    endforeach()
+    # Bound at start-up (lintian's hardening-no-bindnow), and without the
+    # compilers' version strings (binary-has-unneeded-section).
+    target_link_options(${program}-package PRIVATE
+                        -static-libstdc++ -static-libgcc -Wl,-z,relro,-z,now)
+    add_custom_command(TARGET ${program}-package POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+              $<TARGET_FILE:${program}-package>
+      VERBATIM)
+    set_target_properties(${program}-package PROPERTIES
+      OUTPUT_NAME ${program}
+      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+    list(APPEND shisoku_installed_targets ${program}-package)
+  endforeach()
+else()
+  # The sanitized programs (no package test there), or the Windows ones.
+  set(shisoku_installed_targets ${shisoku_programs})
+endif()
+install(TARGETS ${shisoku_installed_targets}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  return()
+endif()
+
+# The manual pages, English and Japanese, compressed as Debian wants them
+# (gzip -9n: no name or time stamp inside, so the bytes depend on the page
+# alone). shisoku-utf8.1.gz is a link to shisoku.1.gz in each language.
+set(shisoku_pages)
+foreach(language IN ITEMS en ja)
+  if(language STREQUAL "en")
+    set(source ${PROJECT_SOURCE_DIR}/man/shisoku.1)
+    set(folder ${PROJECT_BINARY_DIR}/man/man1)
+    set(destination ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    set(source ${PROJECT_SOURCE_DIR}/man/${language}/shisoku.1)
+    set(folder ${PROJECT_BINARY_DIR}/man/${language}/man1)
+    set(destination ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+  endif()
+  file(MAKE_DIRECTORY ${folder})
+  add_custom_command(OUTPUT ${folder}/shisoku.1.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${folder}/shisoku.1
+    COMMAND gzip -9nf ${folder}/shisoku.1
+    DEPENDS ${source}
+    COMMENT "Compressing the manual page ${language}/shisoku.1"
+    VERBATIM)
+  file(CREATE_LINK shisoku.1.gz ${folder}/shisoku-utf8.1.gz SYMBOLIC)
+  install(FILES ${folder}/shisoku.1.gz ${folder}/shisoku-utf8.1.gz
+          DESTINATION ${destination})
+  list(APPEND shisoku_pages ${folder}/shisoku.1.gz)
+endforeach()
+add_custom_target(shisoku_manual_pages ALL DEPENDS ${shisoku_pages})
+
+# The licence, in Debian's machine-readable copyright format: the text of
+# LICENSE below its copyright line, one space in, blank lines as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE shisoku_license)
+string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" shisoku_license
+       "${shisoku_license}")
+string(STRIP "${shisoku_license}" shisoku_license)
+string(REPLACE "\n\n" "\n.\n" shisoku_license "${shisoku_license}")
+string(REPLACE "\n" "\n " shisoku_license_paragraph " ${shisoku_license}")
+set(shisoku_doc ${PROJECT_BINARY_DIR}/doc)
+configure_file(${PROJECT_SOURCE_DIR}/debian/copyright.in
+               ${shisoku_doc}/copyright @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# The changelog of a native package is changelog.gz.
+add_custom_command(OUTPUT ${shisoku_doc}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/debian/changelog
+          ${shisoku_doc}/changelog
+  COMMAND gzip -9nf ${shisoku_doc}/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(shisoku_changelog ALL DEPENDS ${shisoku_doc}/changelog.gz)
+install(FILES ${shisoku_doc}/copyright ${shisoku_doc}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/shisoku)
+
+# The package.
+set(SHISOKU_MAINTAINER "shisoku developers <shisoku-developers@example.org>"
+    CACHE STRING "Maintainer field of the Debian package: Name <address>")
 set(CPACK_PACKAGE_NAME shisoku)
-set(CPACK_PACKAGE_VENDOR "shisoku developers")
+set(CPACK_PACKAGE_VENDOR "the shisoku developers")
+set(CPACK_PACKAGE_CONTACT "${SHISOKU_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "interactive four-operation calculator for the text console")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -17,15 +129,42 @@ set(CPACK_PACKAGE_DESCRIPTION
 type two numbers, and read the result with three decimals. The dialogue is
 in Japanese: shisoku writes Shift-JIS, shisoku-utf8 the same texts in UTF-8
 for UTF-8 terminals.")
-if(NOT CPACK_PACKAGE_CONTACT)
-  set(CPACK_PACKAGE_CONTACT "shisoku developers <shisoku@localhost>")
-endif()
 set(CPACK_GENERATOR DEB)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SHISOKU_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The programs are linked statically (SHISOKU_STATIC): they need no shared
-# library, and dpkg-shlibdeps need not be installed.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+# Depends from the libraries the programs link (libc6 alone): needs
+# dpkg-shlibdeps (dpkg-dev) and file.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# Time stamps inside the package: SOURCE_DATE_EPOCH when it is set, else the
+# date of the commit being packaged, else (no git, or not a clone) the date
+# of the newest changelog entry. Worked out when cpack runs, so a new commit
+# needs no new configuration.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog shisoku_changelog_date
+     REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- [^>]*>  " "" shisoku_changelog_date
+       "${shisoku_changelog_date}")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+# Written by cmake/packaging.cmake; read by cpack.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(
+    COMMAND git -C "@PROJECT_SOURCE_DIR@" log -1 --format=%ct
+    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT epoch MATCHES "^[0-9]+$")
+    execute_process(
+      COMMAND date -d "@shisoku_changelog_date@" +%s
+      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE failed ERROR_QUIET)
+  endif()
+  if(failed OR NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "no time stamp for the package: set SOURCE_DATE_EPOCH")
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+endif()
+]])
 include(CPack)

@@ -76,13 +76,22 @@ add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files})
 
 # The site's tests (tests/web): the WASI runner in node, and the page in
 # headless Chromium compared with the native program on a pseudo-terminal,
-# which a native build provides. Both exit 77 (skipped) when what they need
-# is missing.
+# which a native build provides. What they need missing fails them, with
+# the Debian package to install.
 set(SHISOKU_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/shisoku-utf8 CACHE FILEPATH
     "The native shisoku-utf8 the web tests compare the page with")
 find_program(SHISOKU_NODE NAMES node nodejs)
 find_package(Python3 COMPONENTS Interpreter)
 enable_testing()
+include(${PROJECT_SOURCE_DIR}/cmake/missing_prerequisite.cmake)
+if(NOT SHISOKU_NODE)
+  shisoku_missing_prerequisite(web_runner
+    "node not found: the WASI runner's tests need Debian's nodejs")
+endif()
+if(NOT Python3_Interpreter_FOUND)
+  shisoku_missing_prerequisite(web_browser
+    "python3 not found: the page's tests need Debian's python3 with python3-selenium, python3-pexpect, python3-pyte, chromium and chromium-driver")
+endif()
 if(SHISOKU_NODE)
   add_test(NAME web_runner
     COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
@@ -95,7 +104,7 @@ if(Python3_Interpreter_FOUND)
             --site ${shisoku_site} --program ${SHISOKU_NATIVE_PROGRAM}
             --screenshot ${PROJECT_BINARY_DIR}/web-session.png)
   # Debian's selenium, pexpect and pyte serve any Python 3.
-  set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+  set_tests_properties(web_browser PROPERTIES TIMEOUT 300
     ENVIRONMENT_MODIFICATION
       "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
 endif()

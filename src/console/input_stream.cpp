@@ -8,7 +8,7 @@ bool InputStream::Refill() {
   if (ended_) return false;
   earlier_blocks_ += filled_;
   next_ = 0;
-  filled_ = host::ReadStandardInput(block_.data(), block_.size());
+  filled_ = host::ReadStandardInput(block_.data(), kBlockSize);
   if (filled_ == 0) ended_ = true;  // the end, or a failed read
   return !ended_;
 }

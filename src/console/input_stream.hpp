@@ -45,6 +45,30 @@ class InputStream {
     --next_;
   }
 
+  // The bytes that have arrived and are not taken yet, where they stand in
+  // the block: a read may scan them in place, the stream's own rules aside
+  // (a carriage return or a Ctrl-Z among them must go through Take), and
+  // then go on from any of them.
+  const char* Ahead() const { return block_.data() + next_; }
+  const char* HeldEnd() const { return block_.data() + filled_; }
+
+  // How far past HeldEnd() a scan may read, a word at a time, as long as it
+  // makes nothing of the bytes there.
+  static constexpr std::size_t kReadablePast = 32;
+
+  // Goes on from `p`, between Ahead() and HeldEnd(): the bytes before it
+  // count as taken, and it is the next one Take returns.
+  void GoOnFrom(const char* p) {
+    assert(p >= Ahead() && p <= HeldEnd());
+    next_ = static_cast<std::size_t>(p - block_.data());
+  }
+
+  // True for a byte that Take does not return as it is: a carriage return
+  // (dropped) or a Ctrl-Z (the end).
+  static constexpr bool IsSpecial(unsigned char c) {
+    return c == '\r' || c == 0x1A;
+  }
+
   // Bytes of standard input consumed so far. Lets the dialogue notice a
   // cycle that took no input at all.
   std::uint64_t Consumed() const { return earlier_blocks_ + next_; }
@@ -56,7 +80,9 @@ class InputStream {
 
   bool Refill();
 
-  std::array<char, kBlockSize> block_;
+  // Initialised once, so that the bytes past the end of what has arrived
+  // are never indeterminate.
+  std::array<char, kBlockSize + kReadablePast> block_{};
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   std::uint64_t earlier_blocks_ = 0;  // bytes of the blocks before this one

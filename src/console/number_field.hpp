@@ -27,6 +27,24 @@ struct NumberField {
   DecimalNumber Number() const;
 };
 
+// A field read in place in the input block: its value without the sign,
+// the sign, and room for the digits when they do not stand together there.
+struct FieldInPlace {
+  DecimalNumber number;
+  bool negative = false;
+  std::array<char, kMaxFieldLength> gathered;
+};
+
+// Takes white space and the field after it where they stand in the input
+// block, the common case of a short field. Returns false, having changed
+// nothing in the stream, unless the whole field and the byte after it are
+// in the block, that byte is not one the stream handles itself
+// (InputStream::IsSpecial), the field is not empty and is shorter than 255
+// characters; the read then goes byte by byte through TakeField. Reads up
+// to InputStream::kReadablePast bytes past the block's end and makes
+// nothing of them.
+bool TakeFieldInPlace(InputStream& input, FieldInPlace& field);
+
 // Takes the field that begins with `c`, which the caller has just taken.
 // The first character that does not fit is put back, and so is the 256th.
 // Returns false when not even `c` fits; then only `c` was put back.

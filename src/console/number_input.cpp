@@ -1,5 +1,7 @@
 #include "console/number_input.hpp"
 
+#include <optional>
+
 #include "console/character_class.hpp"
 #include "console/number_field.hpp"
 #include "console/working_precision/operand_conversion.hpp"
@@ -16,9 +18,50 @@ int SkipWhiteSpace(InputStream& input) {
   return c;
 }
 
-}  // namespace
+// The same, over bytes in place. A carriage return is white space, so
+// skipping it here is dropping it as Take would.
+const char* SkipWhiteSpace(const char* p, const char* end) {
+  while (p != end && IsWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
 
-ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
+std::int16_t Signed(bool negative, std::uint32_t value) {
+  if (negative) value = (0x10000 - value) & 0xFFFF;
+  return static_cast<std::int16_t>(value);
+}
+
+// Both reads first try the bytes in place in the input block: white space,
+// the number and the byte after it, the common case of a short line. When
+// any of that is not in the block, or a byte the stream handles itself
+// comes first, they read byte by byte through the stream instead, from
+// where they began.
+
+// A block holds fewer than kMaxIntegerDigits bytes, so the digit limit
+// never applies in place.
+std::optional<ReadOutcome> ReadIntegerInPlace(InputStream& input,
+                                              std::int16_t& target) {
+  const char* const end = input.HeldEnd();
+  const char* p = SkipWhiteSpace(input.Ahead(), end);
+  if (p == end) return std::nullopt;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  const char* const digits = p;
+  std::uint32_t value = 0;
+  for (; p != end && IsDigit(static_cast<unsigned char>(*p)); ++p) {
+    value = (value * 10 + static_cast<std::uint32_t>(*p - '0')) & 0xFFFF;
+  }
+  if (p == end || InputStream::IsSpecial(static_cast<unsigned char>(*p))) {
+    return std::nullopt;
+  }
+  // Without digits the sign, if any, is taken all the same.
+  input.GoOnFrom(p);
+  if (p == digits) return ReadOutcome::NotANumber;
+  target = Signed(negative, value);
+  return ReadOutcome::Stored;
+}
+
+[[gnu::noinline]] ReadOutcome ReadIntegerByBytes(InputStream& input,
+                                                 std::int16_t& target) {
   int c = SkipWhiteSpace(input);
   if (c == InputStream::kEnd) return ReadOutcome::EndOfInput;
   const bool negative = c == '-';
@@ -34,17 +77,46 @@ ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
   }
   if (digits < kMaxIntegerDigits) input.PutBack(c);
   if (digits == 0) return ReadOutcome::NotANumber;
-  if (negative) value = (0x10000 - value) & 0xFFFF;
-  target = static_cast<std::int16_t>(value);
+  target = Signed(negative, value);
   return ReadOutcome::Stored;
 }
 
-ReadOutcome ReadDouble(InputStream& input, double& target) {
+[[gnu::noinline]] ReadOutcome ReadDoubleByBytes(InputStream& input,
+                                                double& target) {
   const int c = SkipWhiteSpace(input);
   if (c == InputStream::kEnd) return ReadOutcome::EndOfInput;
   NumberField field;
   if (!TakeField(input, c, field)) return ReadOutcome::NotANumber;
   target = ConvertOperand(field.Number(), field.negative);
+  return ReadOutcome::Stored;
+}
+
+}  // namespace
+
+ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
+  // The answer as it is mostly typed: one digit between the white space
+  // left by the read before and a line feed or a space.
+  if (const char* p = input.Ahead(); input.HeldEnd() - p >= 3) {
+    const auto before = static_cast<unsigned char>(p[0]);
+    const auto digit = static_cast<unsigned char>(p[1]);
+    const auto after = static_cast<unsigned char>(p[2]);
+    if (IsWhiteSpace(before) && IsDigit(digit) && IsWhiteSpace(after) &&
+        !InputStream::IsSpecial(after)) {
+      target = static_cast<std::int16_t>(digit - '0');
+      input.GoOnFrom(p + 2);
+      return ReadOutcome::Stored;
+    }
+  }
+  if (const auto outcome = ReadIntegerInPlace(input, target)) [[likely]]
+    return *outcome;
+  return ReadIntegerByBytes(input, target);
+}
+
+ReadOutcome ReadDouble(InputStream& input, double& target) {
+  FieldInPlace field;
+  if (!TakeFieldInPlace(input, field)) [[unlikely]]
+    return ReadDoubleByBytes(input, target);
+  target = ConvertOperand(field.number, field.negative);
   return ReadOutcome::Stored;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dialogue/catalogue.hpp"
+#include "dialogue/message_runs.hpp"
 #include "dialogue/written_forms.hpp"
 
 namespace shisoku {
@@ -16,5 +17,8 @@ const Message& ActiveMessage(MessageId id);
 // The bytes WriteMessage puts out for each id, from the same texts; each
 // may be read kWrittenFormPadding bytes from its start.
 extern const std::array<std::string_view, kMessageCount> kActiveWrittenForms;
+
+// The same texts as whole runs between two reads (message_runs.hpp).
+extern const MessageRuns kActiveRuns;
 
 }  // namespace shisoku

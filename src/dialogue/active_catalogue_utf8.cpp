@@ -31,4 +31,10 @@ static constexpr auto kWritten = MakeWrittenForms<kCatalogueUtf8>();
 constinit const std::array<std::string_view, kMessageCount>
     kActiveWrittenForms = kWritten.Views();
 
+static constexpr auto kRuns = MakeMessageRuns<kCatalogueUtf8>();
+
+static_assert(ResultPiecesFit(kRuns.Views()));
+
+constinit const MessageRuns kActiveRuns = kRuns.Views();
+
 }  // namespace shisoku

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "dialogue/active_catalogue.hpp"
@@ -25,6 +26,17 @@ void StartOutputBuffering();
 inline void WriteMessage(MessageId id) {
   standard_output.WritePadded<kWrittenFormPadding>(
       kActiveWrittenForms[static_cast<std::size_t>(id)]);
+}
+
+// The messages `ids`, in order, whose written forms laid end to end are
+// `run`: held output takes the run in one copy, a character device gets
+// each message as its own write.
+inline void WriteRun(std::string_view run, std::span<const MessageId> ids) {
+  if (standard_output.CopiesAsIs()) [[likely]] {
+    standard_output.Write(run);
+    return;
+  }
+  for (const MessageId id : ids) WriteMessage(id);
 }
 
 // Any byte string for standard output (the rendered result line).

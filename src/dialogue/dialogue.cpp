@@ -8,6 +8,7 @@
 #include "dialogue/calculation.hpp"
 #include "dialogue/catalogue.hpp"
 #include "dialogue/console_output.hpp"
+#include "dialogue/message_runs.hpp"
 #include "dialogue/operation.hpp"
 #include "dialogue/result_line.hpp"
 
@@ -47,46 +48,27 @@ class Dialogue {
   // One cycle; true when another one follows.
   bool RunCycle() {
     const std::uint64_t consumed_before = input_.Consumed();
+    const MessageRuns& runs = kActiveRuns;
 
-    WriteMessage(MessageId::BlankLine);
-    WriteMessage(MessageId::MenuAdd);
-    WriteMessage(MessageId::MenuSubtract);
-    WriteMessage(MessageId::MenuMultiply);
-    WriteMessage(MessageId::MenuDivide);
-    WriteMessage(MessageId::ChoicePrompt);
+    WriteRun(runs.menu, kMenuRun);
     std::int16_t typed_choice = 0;
     const ReadOutcome choice_read = ReadInteger(input_, typed_choice);
     if (choice_read == ReadOutcome::EndOfInput) return false;
     if (Stored(choice_read)) menu_choice_ = typed_choice;
-    WriteMessage(MessageId::BlankLine);
 
     if (menu_choice_ && IsOperation(*menu_choice_)) {
-      WriteMessage(TextsOf(static_cast<Operation>(*menu_choice_)).announcement);
-    } else {
-      menu_choice_ = 0;
-      WriteMessage(MessageId::ChoiceRejected);
-    }
-    WriteMessage(MessageId::BlankLine);
-
-    if (*menu_choice_ != 0) {
-      WriteMessage(MessageId::OperandsRequest);
-      WriteMessage(MessageId::XPrompt);
+      const auto operation = static_cast<Operation>(*menu_choice_);
+      const auto index = static_cast<std::size_t>(operation) - 1;
+      WriteRun(runs.operands[index], kOperandsRuns[index]);
       if (!Stored(ReadDouble(input_, x_))) return false;
       WriteMessage(MessageId::YPrompt);
       if (!Stored(ReadDouble(input_, y_))) return false;
+      WriteResult(operation, runs.result[index]);
+    } else {
+      menu_choice_ = 0;
+      WriteRun(runs.rejected, kRejectedRun);
     }
-    WriteMessage(MessageId::BlankLine);
 
-    if (*menu_choice_ != 0) {
-      const auto operation = static_cast<Operation>(*menu_choice_);
-      z_ = Calculate(operation, x_, y_);
-      WriteOutput(RenderResultLine(operation, x_, y_, z_).view());
-    }
-    WriteMessage(MessageId::BlankLine);
-
-    WriteMessage(MessageId::ContinueOption);
-    WriteMessage(MessageId::QuitOption);
-    WriteMessage(MessageId::AnswerPrompt);
     std::int16_t typed_answer = 0;
     const ReadOutcome answer_read = ReadInteger(input_, typed_answer);
     if (answer_read == ReadOutcome::EndOfInput) return false;
@@ -94,6 +76,23 @@ class Dialogue {
     if (!continue_answer_) return false;
 
     return *continue_answer_ == 0 && input_.Consumed() != consumed_before;
+  }
+
+  // From the read of Y to the continue read: a blank line, Z calculated,
+  // the result line and kAnswerRun. With room in the held block it is all
+  // written in place; the blank line then could not have handed anything
+  // over before a fault in the calculation, so calculating first changes
+  // nothing.
+  void WriteResult(Operation operation, const ResultPieces& pieces) {
+    if (char* const out = standard_output.Reserve(kResultRunRoom)) [[likely]] {
+      z_ = Calculate(operation, x_, y_);
+      standard_output.Commit(PutResultRun(pieces, x_, y_, z_, out));
+      return;
+    }
+    WriteMessage(MessageId::BlankLine);
+    z_ = Calculate(operation, x_, y_);
+    WriteOutput(RenderResultLine(operation, x_, y_, z_).view());
+    for (const MessageId id : kAnswerRun) WriteMessage(id);
   }
 
   InputStream input_;

@@ -51,6 +51,22 @@ class OutputSink {
     Write(bytes);
   }
 
+  // True when output is held and goes out byte for byte: then a run of
+  // texts may be copied as one, and written in place.
+  bool CopiesAsIs() const { return copy_as_is_; }
+
+  // Where `room` bytes may be written in place, when output is copied as it
+  // is and the block has that much room left; otherwise null. Commit then
+  // says where the written text ends.
+  char* Reserve(std::size_t room) {
+    if (copy_as_is_ && room <= block_.size() - size_) [[likely]]
+      return block_.data() + size_;
+    return nullptr;
+  }
+  void Commit(const char* end) {
+    size_ = static_cast<std::size_t>(end - block_.data());
+  }
+
   // Hands over everything held. A failed write is neither reported nor
   // retried: the text is lost, and nothing else changes.
   void HandOver();

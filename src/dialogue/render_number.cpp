@@ -37,40 +37,29 @@ char* WriteDigitsBackwards(std::uint64_t n, char* end) {
   return end;
 }
 
-// "00", "01", ... "99": two digits per division.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+// The eight decimal digits of n < 10^8, most significant first, one in
+// each byte of the result in memory order (little-endian), as values 0..9.
+// Each step splits every lane into two in one multiplication: 10486 / 2^20
+// and 103 / 2^10 divide exactly by 100 and by 10 over the lanes' ranges.
+std::uint64_t EightDigits(std::uint32_t n) {
+  const std::uint64_t fours = n / 10000 | std::uint64_t{n % 10000} << 32;
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x7F'0000'007F;
+  const std::uint64_t pairs = hundreds | (fours - hundreds * 100) << 16;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F'000F'000F'000F;
+  return tens | (pairs - tens * 10) << 8;
+}
+
+// ".000", ".001", ... ".999".
+constexpr auto kPointAndDecimals = [] {
+  std::array<char, 4000> texts{};
+  for (std::size_t i = 0; i < 1000; ++i) {
+    texts[4 * i] = '.';
+    texts[4 * i + 1] = static_cast<char>('0' + i / 100);
+    texts[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    texts[4 * i + 3] = static_cast<char>('0' + i % 10);
   }
-  return pairs;
+  return texts;
 }();
-
-void PutPairBackwards(unsigned pair, char*& end) {
-  end -= 2;
-  std::memcpy(end, kDigitPairs.data() + 2 * pair, 2);
-}
-
-// Writes n thousandths as "integer.ddd", ending just before `end`; returns
-// where the text begins.
-char* WriteThousandthsBackwards(std::uint64_t n, char* end) {
-  const auto decimals = static_cast<unsigned>(n % 1000);
-  n /= 1000;
-  PutPairBackwards(decimals % 100, end);
-  *--end = static_cast<char>('0' + decimals / 100);
-  *--end = '.';
-  while (n >= 100) {
-    PutPairBackwards(static_cast<unsigned>(n % 100), end);
-    n /= 100;
-  }
-  if (n >= 10) {
-    PutPairBackwards(static_cast<unsigned>(n), end);
-  } else {
-    *--end = static_cast<char>('0' + n);
-  }
-  return end;
-}
 
 // Appends to a buffer that is known to be large enough.
 class TextBuilder {
@@ -102,23 +91,43 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
     if (shift >= 64) {
       thousandths = 0;  // below 2^63 / 2^64: less than half a thousandth
     } else {
-      const std::uint64_t remainder =
-          thousandths & ((std::uint64_t{1} << shift) - 1);
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      thousandths >>= shift;
-      if (remainder >= half) ++thousandths;  // halfway goes away from zero
+      // Half a unit added first: a halfway case goes away from zero. Below
+      // 2^63 + 2^62, so nothing carries out.
+      thousandths = (thousandths + (std::uint64_t{1} << (shift - 1))) >> shift;
     }
   }
-  // Written backwards into a scratch buffer, then moved out in one fixed
-  // copy: at most 19 characters, and `out` has room for far more.
-  constexpr std::size_t kMove = 24;
-  std::array<char, 2 * kMove> scratch;
-  char* const end = scratch.data() + kMove;
-  char* const begin = WriteThousandthsBackwards(thousandths, end);
-  const bool minus = v.negative && thousandths != 0;
+  // The integer part eight digits at a time (at most 13 of them, the
+  // first five only from 10^8 up), shifted past its leading zeros (the
+  // units digit always stays) and stored straight into `out`, each word
+  // overwriting the spare bytes of the one before; then the point and the
+  // decimals from a table. Nothing is read back from memory just written.
+  constexpr std::uint64_t kTenToEight = 100'000'000;
+  constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
+  const std::uint64_t integer = thousandths / 1000;
+  const auto decimals = static_cast<std::size_t>(thousandths % 1000);
+  const bool minus = v.negative & (thousandths != 0);  // no branch
   out[0] = '-';
-  std::memcpy(out + minus, begin, kMove);
-  return static_cast<std::size_t>(end - begin) + minus;
+  char* at = out + minus;
+  auto put_word = [&at](std::uint64_t digits, std::uint64_t keep_from) {
+    // keep_from: a bit in the byte of the first digit that must stay.
+    const int zeros = std::countr_zero(digits | keep_from) / 8;
+    const std::uint64_t ascii = (digits + kAscii) >> (8 * zeros);
+    std::memcpy(at, &ascii, 8);
+    at += 8 - zeros;
+  };
+  if (integer < kTenToEight) [[likely]] {
+    put_word(EightDigits(static_cast<std::uint32_t>(integer)),
+             std::uint64_t{1} << 56);
+  } else {
+    put_word(EightDigits(static_cast<std::uint32_t>(integer / kTenToEight)),
+             std::uint64_t{1} << 56);
+    const std::uint64_t low =
+        EightDigits(static_cast<std::uint32_t>(integer % kTenToEight)) + kAscii;
+    std::memcpy(at, &low, 8);
+    at += 8;
+  }
+  std::memcpy(at, kPointAndDecimals.data() + 4 * decimals, 4);
+  return static_cast<std::size_t>(at + 4 - out);
 }
 
 // The exact decimal expansion of a magnitude of at least 10^12: its digits
@@ -206,42 +215,112 @@ void ExpandWithFraction(std::uint64_t significand, int shift,
 // Magnitudes of 10^12 and more keep 15 significant digits: the unit is
 // 10^(E-14), so the 16th digit alone decides the rounding (a halfway case,
 // 5 followed by zeros, goes up like anything above it).
-std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
-  constexpr std::size_t kKept = 15;
+constexpr std::size_t kKept = 15;
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// The 15 kept digits, not yet rounded, and the digit after them.
+struct KeptDigits {
+  std::uint64_t kept;
+  unsigned next;
+  std::size_t integer_digits;
+};
+
+// For a magnitude of at least 10^12 below 2^64: its integer part and at
+// most 13 binary fraction digits (10^12 > 2^39 leaves 13 of the 53), each
+// decimal digit of which is floor(fraction x 10^k / 2^shift) % 10.
+bool KeepFromBinary(const BinaryValue& v, KeptDigits& out) {
+  std::uint64_t integer = 0;
+  std::uint64_t fraction = 0;
+  int shift = 0;
+  if (v.exponent < 0) {
+    shift = -v.exponent;
+    integer = v.significand >> shift;
+    fraction = v.significand & ((std::uint64_t{1} << shift) - 1);
+  } else if (v.exponent <= 11) {  // the significand has 53 bits
+    integer = v.significand << v.exponent;
+  } else {
+    return false;
+  }
+  std::size_t digits = 13;
+  while (digits < kPowersOfTen.size() && integer >= kPowersOfTen[digits]) {
+    ++digits;
+  }
+  out.integer_digits = digits;
+  if (digits <= kKept) {  // the kept digits reach into the fraction
+    const std::uint64_t scale = kPowersOfTen[kKept - digits];
+    out.kept = integer * scale + ((fraction * scale) >> shift);
+    out.next = static_cast<unsigned>(((fraction * scale * 10) >> shift) % 10);
+  } else {
+    out.kept = integer / kPowersOfTen[digits - kKept];
+    out.next =
+        static_cast<unsigned>(integer / kPowersOfTen[digits - kKept - 1] % 10);
+  }
+  return true;
+}
+
+// The same from the exact decimal expansion, for any magnitude.
+KeptDigits KeepFromExpansion(const BinaryValue& v) {
   DecimalExpansion expansion;
   if (v.exponent >= 0) {
     ExpandInteger(v.significand, v.exponent, expansion);
   } else {
     ExpandWithFraction(v.significand, -v.exponent, expansion);
   }
-
-  std::uint64_t kept = 0;
+  KeptDigits out{0, 0, expansion.integer_digits};
   for (std::size_t i = 0; i < kKept; ++i) {
-    kept = kept * 10 + (i < expansion.size
-                            ? static_cast<unsigned>(expansion.digits[i] - '0')
-                            : 0);
+    out.kept =
+        out.kept * 10 + (i < expansion.size
+                             ? static_cast<unsigned>(expansion.digits[i] - '0')
+                             : 0);
   }
-  std::size_t integer_digits = expansion.integer_digits;
-  if (kKept < expansion.size && expansion.digits[kKept] >= '5') {
-    if (++kept == 1'000'000'000'000'000) {  // 999...9 carried into 10^15
+  if (kKept < expansion.size) {
+    out.next = static_cast<unsigned>(expansion.digits[kKept] - '0');
+  }
+  return out;
+}
+
+std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
+  KeptDigits k;
+  if (!KeepFromBinary(v, k)) k = KeepFromExpansion(v);
+  std::uint64_t kept = k.kept;
+  std::size_t integer_digits = k.integer_digits;
+  if (k.next >= 5) {
+    if (++kept == kPowersOfTen[kKept]) {  // 999...9 carried into 10^15
       kept /= 10;
       ++integer_digits;
     }
   }
 
-  std::array<char, kKept> digits;
-  WriteDigitsBackwards(kept, digits.data() + kKept);  // exactly 15 digits
+  // Sixteen digits, the first always 0.
+  constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
+  const std::uint64_t high =
+      EightDigits(static_cast<std::uint32_t>(kept / 100'000'000)) + kAscii;
+  const std::uint64_t low =
+      EightDigits(static_cast<std::uint32_t>(kept % 100'000'000)) + kAscii;
+  std::array<char, 16> sixteen;
+  std::memcpy(sixteen.data(), &high, 8);
+  std::memcpy(sixteen.data() + 8, &low, 8);
+  const char* const digits = sixteen.data() + 1;
   TextBuilder text(out);
   if (v.negative) text.Put('-');
   if (integer_digits >= kKept) {
-    text.Put(digits.data(), digits.data() + kKept);
+    text.Put(digits, digits + kKept);
     text.PutZeros(integer_digits - kKept);
     text.Put('.');
     text.PutZeros(3);
   } else {  // 13 or 14 integer digits: one or two decimals survive
-    text.Put(digits.data(), digits.data() + integer_digits);
+    text.Put(digits, digits + integer_digits);
     text.Put('.');
-    text.Put(digits.data() + integer_digits, digits.data() + kKept);
+    text.Put(digits + integer_digits, digits + kKept);
     text.PutZeros(3 - (kKept - integer_digits));
   }
   return text.size();

@@ -1,5 +1,7 @@
 #include "dialogue/result_line.hpp"
 
+#include <cstring>
+
 #include "dialogue/active_catalogue.hpp"
 
 namespace shisoku {
@@ -21,6 +23,29 @@ ResultLine RenderResultLine(Operation operation, double x, double y, double z) {
   }
   put(format);
   return line;
+}
+
+namespace {
+
+// Copies `piece`, which may be read `kReadable` bytes from its start, in one
+// fixed-size move.
+template <std::size_t kReadable>
+char* PutPiece(std::string_view piece, char* out) {
+  std::memcpy(out, piece.data(), kReadable);
+  return out + piece.size();
+}
+
+}  // namespace
+
+char* PutResultRun(const ResultPieces& pieces, double x, double y, double z,
+                   char* out) {
+  out = PutPiece<kShortPiece>(pieces.before_x, out);
+  out += RenderNumberInto(x, out);
+  out = PutPiece<kShortPiece>(pieces.before_y, out);
+  out += RenderNumberInto(y, out);
+  out = PutPiece<kShortPiece>(pieces.before_z, out);
+  out += RenderNumberInto(z, out);
+  return PutPiece<kRunPadding>(pieces.after_z, out);
 }
 
 }  // namespace shisoku

@@ -16,6 +16,10 @@ namespace {
 using test::Feed;
 using test::Rest;
 
+// Whole, a line is read in place in the input block; a byte per block, it
+// is read through the stream byte by byte.
+constexpr std::size_t kWholeOrByteByByte[] = {static_cast<std::size_t>(-1), 1};
+
 struct IntegerCase {
   std::string line;
   ReadOutcome outcome;
@@ -46,6 +50,12 @@ TEST(ReadInteger, TypedLines) {
       {"+7\n", ReadOutcome::Stored, 7, "\n"},
       {"007\n", ReadOutcome::Stored, 7, "\n"},
       {"  \t\n\n 12 34\n", ReadOutcome::Stored, 12, " 34\n"},
+      // One digit between white space, as answers mostly stand.
+      {" 7 8\n", ReadOutcome::Stored, 7, " 8\n"},
+      {"\n7\r\n", ReadOutcome::Stored, 7, "\n"},
+      {"\t7\x1A"
+       "8",
+       ReadOutcome::Stored, 7, ""},
       {"1.5\n", ReadOutcome::Stored, 1, ".5\n"},
       {"0x12\n", ReadOutcome::Stored, 0, "x12\n"},
       {"12", ReadOutcome::Stored, 12, ""},
@@ -83,14 +93,17 @@ TEST(ReadInteger, TypedLines) {
       {std::string(65535, '1') + "23\n", ReadOutcome::Stored,
        SixtyFiveThousandOnes(), "23\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line.substr(0, 40));
-    Feed(c.line);
-    InputStream input;
-    std::int16_t target = 4242;
-    EXPECT_EQ(ReadInteger(input, target), c.outcome);
-    EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242);
-    EXPECT_EQ(Rest(input), c.rest);
+  for (const std::size_t read_limit : kWholeOrByteByByte) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.line.substr(0, 40));
+      SCOPED_TRACE(read_limit);
+      Feed(c.line, read_limit);
+      InputStream input;
+      std::int16_t target = 4242;
+      EXPECT_EQ(ReadInteger(input, target), c.outcome);
+      EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242);
+      EXPECT_EQ(Rest(input), c.rest);
+    }
   }
 }
 
@@ -180,17 +193,20 @@ TEST(ReadDouble, TypedLines) {
       {"0." + std::string(252, '0') + "59\n", ReadOutcome::Stored, 5e-253,
        "9\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line.substr(0, 40));
-    Feed(c.line);
-    InputStream input;
-    double target = 42.0;
-    EXPECT_EQ(ReadDouble(input, target), c.outcome);
-    const double expected = c.outcome == ReadOutcome::Stored ? c.value : 42.0;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(target),
-              std::bit_cast<std::uint64_t>(expected))
-        << target;
-    EXPECT_EQ(Rest(input), c.rest);
+  for (const std::size_t read_limit : kWholeOrByteByByte) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.line.substr(0, 40));
+      SCOPED_TRACE(read_limit);
+      Feed(c.line, read_limit);
+      InputStream input;
+      double target = 42.0;
+      EXPECT_EQ(ReadDouble(input, target), c.outcome);
+      const double expected = c.outcome == ReadOutcome::Stored ? c.value : 42.0;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(target),
+                std::bit_cast<std::uint64_t>(expected))
+          << target;
+      EXPECT_EQ(Rest(input), c.rest);
+    }
   }
 }
 

@@ -84,7 +84,9 @@ int ShiftJisColumns(std::string_view text) {
 }
 
 TEST(Utf8CatalogueWidths, EveryTextKeepsItsColumns) {
-  if (Columns("") == -2) GTEST_SKIP() << "no C.UTF-8 locale";
+  if (Columns("") == -2) {
+    GTEST_FAIL() << "no C.UTF-8 locale (on Debian, part of libc-bin)";
+  }
   for (std::size_t i = 0; i < kMessageCount; ++i) {
     SCOPED_TRACE(i);
     const auto id = static_cast<MessageId>(i);

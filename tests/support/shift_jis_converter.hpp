@@ -51,7 +51,8 @@ class ShiftJisConverterTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!to_utf8_.Usable() || !to_utf32_.Usable()) {
-      GTEST_SKIP() << "the system has no SHIFT_JIS converter";
+      GTEST_FAIL() << "the system has no SHIFT_JIS converter (on Debian, "
+                      "the gconv modules of libc6)";
     }
   }
 

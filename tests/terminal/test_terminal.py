@@ -26,8 +26,9 @@ from support import (calculating_cycle, closing, fault_message, filled,  # noqa:
 try:
     import pexpect
 except ImportError:
-    print("pexpect is not installed: terminal tests skipped")
-    sys.exit(77)
+    print("FAIL: pexpect is not installed; the terminal tests need Debian's "
+          "python3-pexpect (apt-get install python3-pexpect)")
+    sys.exit(1)
 
 # How long the program must stay silent after a prompt to count as waiting.
 QUIET_SECONDS = float(os.environ.get("SHISOKU_QUIET_SECONDS", "0.3"))

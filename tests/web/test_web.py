@@ -44,8 +44,11 @@ try:
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 except ImportError as missing:
-    print(f"{missing.name} is not installed: web tests skipped")
-    sys.exit(77)
+    DEBIAN_PACKAGE = {"pexpect": "python3-pexpect", "pyte": "python3-pyte"}
+    package = DEBIAN_PACKAGE.get(missing.name, "python3-selenium")
+    print(f"FAIL: {missing.name} is not installed; the web tests need "
+          f"Debian's {package} (apt-get install {package})")
+    sys.exit(1)
 
 COLS, ROWS = 80, 100  # tall enough that no session scrolls
 TIMEOUT_SECONDS = 10

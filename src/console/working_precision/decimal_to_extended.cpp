@@ -142,23 +142,47 @@ Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
   return result;
 }
 
-// integer / 5^k with k <= 13, where 5^k < 2^32: the integer, normalized,
-// is divided in three steps of 64 bits by 32-bit remainders, so every
-// division is one of 64 by 64 bits by a constant, which compilers turn into
-// a multiplication. The quotient has at least 96 bits, the remainder is the
+// Divides a 128-bit number held in four 32-bit limbs, most significant
+// first, by a constant below 2^32, in place, and returns the remainder.
+// Every step divides 64 bits by the constant, which compilers turn into a
+// multiplication.
+template <std::uint64_t divisor>
+std::uint64_t DivideLimbs(std::array<std::uint64_t, 4>& limbs) {
+  static_assert(divisor < (std::uint64_t{1} << 32));
+  std::uint64_t remainder = 0;
+  for (std::uint64_t& limb : limbs) {
+    const std::uint64_t part = remainder << 32 | limb;
+    limb = part / divisor;
+    remainder = part % divisor;
+  }
+  return remainder;
+}
+
+// Divides the limbs by 5^k, 5^13 (the largest power below 2^32) at a
+// time; true when anything was left over.
+template <int k>
+bool DivideByFivePower(std::array<std::uint64_t, 4>& limbs) {
+  if constexpr (k > 13) {
+    const bool left = DivideLimbs<kFivePowers[13]>(limbs) != 0;
+    return DivideByFivePower<k - 13>(limbs) || left;
+  } else {
+    return DivideLimbs<kFivePowers[k]>(limbs) != 0;
+  }
+}
+
+// integer / 5^k for k <= 27: the integer, normalized and moved up by 64
+// bits, divided by 5^k a part below 2^32 at a time. The quotient
+// keeps at least 65 bits (2^127 / 5^27 > 2^64), the remainders are the
 // sticky bit: the one rounding then sees the exact value.
 template <int k>
 Approximation QuotientByFivePower(std::uint64_t integer) {
-  constexpr std::uint64_t divisor = kFivePowers[k];
-  static_assert(divisor < (std::uint64_t{1} << 32));
   const int lift = std::countl_zero(integer);
   const std::uint64_t n = integer << lift;
-  const std::uint64_t high = n / divisor;
-  const std::uint64_t middle = (n % divisor << 32) / divisor;
-  const std::uint64_t low_dividend = (n % divisor << 32) % divisor << 32;
-  const std::uint64_t low = low_dividend / divisor;
-  const u128 quotient = (u128{high} << 64) | (middle << 32) | low;
-  return {quotient, -64 - lift - k, 0, low_dividend % divisor != 0};
+  std::array<std::uint64_t, 4> limbs = {n >> 32, n & 0xFFFFFFFF, 0, 0};
+  const bool sticky = DivideByFivePower<k>(limbs);
+  const u128 quotient =
+      u128{limbs[0] << 32 | limbs[1]} << 64 | (limbs[2] << 32 | limbs[3]);
+  return {quotient, -64 - lift - k, 0, sticky};
 }
 
 template <int... k>
@@ -166,9 +190,8 @@ constexpr auto MakeQuotients(std::integer_sequence<int, k...>) {
   return std::array<Approximation (*)(std::uint64_t), sizeof...(k)>{
       &QuotientByFivePower<k + 1>...};
 }
-constexpr int kMaxShortDivisor = 13;
 constexpr auto kQuotients =
-    MakeQuotients(std::make_integer_sequence<int, kMaxShortDivisor>{});
+    MakeQuotients(std::make_integer_sequence<int, kMaxExactPower>{});
 
 // The rounding of an exact value (error 0) that lies well inside the
 // normal range, as every value of the short path does (10^-27 to 10^47):
@@ -203,13 +226,7 @@ Approximation ExactProduct(std::string_view digits, std::int64_t scale) {
     return {u128{integer} * kFivePowers[static_cast<std::size_t>(scale)], scale,
             0, false};
   }
-  if (scale >= -kMaxShortDivisor) {
-    return kQuotients[static_cast<std::size_t>(-scale - 1)](integer);
-  }
-  const std::uint64_t divisor = kFivePowers[static_cast<std::size_t>(-scale)];
-  const int lift = 128 - BitLength(integer);
-  const u128 numerator = u128{integer} << lift;
-  return {numerator / divisor, scale - lift, 0, numerator % divisor != 0};
+  return kQuotients[static_cast<std::size_t>(-scale - 1)](integer);
 }
 
 // The high 128 bits of a x b, and how many bits were dropped below them.

@@ -74,10 +74,14 @@ Flagged<Extended> Rewritten(Extended x) {
 }  // namespace
 
 Flagged<Extended> RoundTiny(bool negative, int exponent, Wide m) {
-  // Tininess is decided after rounding, but no exact sum, product or
-  // quotient of two 64-bit significands lies within half a unit below the
-  // smallest normal (sums there are exact, the largest product is
-  // (2^64 - 1)^2), so every result that gets here is tiny.
+  // Tininess is decided after rounding to 64 bits with an unbounded
+  // exponent: a value just below the smallest normal whose top 64 bits are
+  // all ones and round up is not tiny. A product can land there:
+  // (2^64 - 2^10)(2^63 + 2^9) = 2^127 - 2^19.
+  const std::uint64_t all_ones = ~std::uint64_t{0};
+  const bool tiny =
+      !(exponent == 0 && static_cast<std::uint64_t>(m >> 64) == all_ones &&
+        RoundsUp(all_ones, static_cast<std::uint64_t>(m)));
   m = ShiftRightSticky(m, 1 - exponent);
   auto kept = static_cast<std::uint64_t>(m >> 64);
   const auto below = static_cast<std::uint64_t>(m);
@@ -85,7 +89,7 @@ Flagged<Extended> RoundTiny(bool negative, int exponent, Wide m) {
   // A carry into the integer bit makes it the smallest normal, field 1.
   const Extended result = Pack(negative, static_cast<int>(kept >> 63), kept);
   if (below == 0) return {result, 0};
-  return {result, kFlagInexact | kFlagUnderflow};
+  return {result, kFlagInexact | (tiny ? kFlagUnderflow : 0u)};
 }
 
 Flagged<double> NarrowTiny(bool negative, int exponent,

@@ -175,6 +175,15 @@ const OpCase kOpCases[] = {
      0},
     {"product below the subnormals", Multiply, kSmallestNormal, kSmallestNormal,
      kZero, kUnderflowInexact},
+    // (2^64 - 2^10)(2^63 + 2^9) = 2^127 - 2^19: (1 - 2^-108) x 2^-16382,
+    // which rounds to 64 bits as the smallest normal. Tininess is judged
+    // after that rounding, so this is inexact but no underflow.
+    {"product rounds up to the smallest normal",
+     Multiply,
+     {0x3F00, 0xFFFFFFFFFFFFFC00},
+     {0x00FF, 0x8000000000000200},
+     kSmallestNormal,
+     kFlagInexact},
     // The bits the x87 rejects give the indefinite NaN, and do not crash.
     {"unnormal", Add, {0x3FFF, 1}, Power(0), kIndefinite, kFlagInvalid},
 };
