@@ -34,15 +34,16 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   const bool own_output = output_path.empty();
   const std::string out_path = own_output ? base + "_out" : output_path;
   std::ofstream(in_path, std::ios::binary) << input;
+  const char* runner =
+      command.runner != nullptr ? command.runner : std::getenv("SHISOKU_RUNNER");
 
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(::open(in_path.c_str(), O_RDONLY), 0);
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    if (command.runner != nullptr) {
-      ::execl(command.runner, command.runner, command.program,
-              static_cast<char*>(nullptr));
+    if (runner != nullptr && *runner != '\0') {
+      ::execl(runner, runner, command.program, static_cast<char*>(nullptr));
     } else {
       ::execl(command.program, command.program, static_cast<char*>(nullptr));
     }

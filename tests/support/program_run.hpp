@@ -14,7 +14,10 @@ struct ProgramRun {
 
 struct ProgramCommand {
   const char* program;
-  const char* runner = nullptr;  // an emulator to start the program with
+  // An emulator to start the program with. By default the one SHISOKU_RUNNER
+  // names, if any: an emulated cross build's tests run under qemu, which
+  // cannot execute the foreign program by itself. "" for none.
+  const char* runner = nullptr;
 };
 
 // `output_path` names where standard output goes (a device, say); when it

@@ -1,11 +1,16 @@
-// The system's converter from Shift-JIS, and a test fixture that skips when
+// The system's converter from Shift-JIS, and a test fixture that fails when
 // the system has none.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -13,20 +18,29 @@ namespace shisoku::test {
 
 // glibc's converter. SHIFT_JIS follows JIS X 0208, which puts 81 60 at
 // U+301C, the choice made for the UTF-8 catalogue.
+//
+// Where the C library has none, the same converter is the iconv program:
+// a cross build's tests run under an emulator with the guest's C library,
+// and Debian's cross libraries come without its conversion modules, but
+// an emulated test starts the host's programs as any program. (Natively
+// both use the same modules: without them both fail.)
 class ShiftJisConverter {
  public:
   explicit ShiftJisConverter(const char* to)
-      : cd_(::iconv_open(to, "SHIFT_JIS")) {}
+      : to_(to),
+        cd_(::iconv_open(to, "SHIFT_JIS")),
+        use_program_(!InLibrary() && ByProgram("A").has_value()) {}
   ~ShiftJisConverter() {
-    if (Usable()) ::iconv_close(cd_);
+    if (InLibrary()) ::iconv_close(cd_);
   }
   ShiftJisConverter(const ShiftJisConverter&) = delete;
   ShiftJisConverter& operator=(const ShiftJisConverter&) = delete;
 
-  bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool Usable() const { return InLibrary() || use_program_; }
 
   // Empty when the converter rejects a byte.
   std::optional<std::string> operator()(std::string_view text) {
+    if (!InLibrary()) return ByProgram(text);
     std::string in(text);
     std::string out(4 * in.size() + 16, '\0');
     char* in_at = in.data();
@@ -44,7 +58,30 @@ class ShiftJisConverter {
   }
 
  private:
+  bool InLibrary() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // The host's `iconv -f SHIFT_JIS -t to_`, through files; empty when it
+  // fails (a byte it rejects, or no such program).
+  std::optional<std::string> ByProgram(std::string_view text) const {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base =
+        std::string(tmp != nullptr && *tmp ? tmp : "/tmp") +
+        "/shisoku_iconv_" + std::to_string(::getpid());
+    std::ofstream(base + "_in", std::ios::binary) << text;
+    const std::string command = "iconv -f SHIFT_JIS -t " + to_ + " < " +
+                                base + "_in > " + base + "_out 2>/dev/null";
+    const bool converted = std::system(command.c_str()) == 0;
+    std::stringstream out;
+    out << std::ifstream(base + "_out", std::ios::binary).rdbuf();
+    std::remove((base + "_in").c_str());
+    std::remove((base + "_out").c_str());
+    if (!converted) return std::nullopt;
+    return out.str();
+  }
+
+  std::string to_;
   iconv_t cd_;
+  bool use_program_;
 };
 
 class ShiftJisConverterTest : public testing::Test {

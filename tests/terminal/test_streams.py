@@ -32,11 +32,46 @@ from support import (calculating_cycle, fault_message, menu,  # noqa: E402
 # Address-space cap for the big inputs, in KiB (ulimit -v). The program is
 # static and needs about a megabyte; the inputs are 1 MB to 200 MB. A
 # sanitized build reserves terabytes of shadow memory and runs "unlimited".
-MEMORY_CAP_KIB = os.environ.get("SHISOKU_MEMORY_CAP_KIB", "16384")
+# Under an emulator the cap is worked out (emulated_memory_cap).
+MEMORY_CAP_KIB = os.environ.get("SHISOKU_MEMORY_CAP_KIB")
+PROGRAM_HEADROOM_KIB = 16384
 BLOCK = 64 * 1024  # standard output is held in blocks of this size
 TIMEOUT_SECONDS = 60
 
 ADD_CYCLE = calculating_cycle("AnnounceAdd", "ResultAdd", "1.000", "1.000", "2.000")
+
+
+def memory_cap_kib():
+    global MEMORY_CAP_KIB
+    if MEMORY_CAP_KIB is None:
+        MEMORY_CAP_KIB = (emulated_memory_cap() if support.RUNNER
+                          else PROGRAM_HEADROOM_KIB)
+    return MEMORY_CAP_KIB
+
+
+def emulated_memory_cap():
+    """The emulated program shares its address space with qemu, which maps
+    some 200 MiB of its own (a 128 MiB translation buffer, a guest stack)
+    before the program runs. The cap is the least address space in which
+    the emulated program gets through a short session, found by halving,
+    plus the same headroom a native program gets: so it still fails a
+    program that maps a large input whole."""
+    def runs_within(kib):
+        return subprocess.run(
+            ["bash", "-c", 'ulimit -v "$1" && exec "$P" > /dev/null 2>&1',
+             "bash", str(kib)],
+            input=b"1 2 3 1\n", env=dict(os.environ, P=support.PROGRAM),
+            timeout=TIMEOUT_SECONDS).returncode == 0
+    low, high = PROGRAM_HEADROOM_KIB, 4 << 20  # fails, succeeds
+    if not runs_within(high):
+        raise AssertionError(f"the emulated program fails within {high} KiB")
+    while high - low > 256:
+        middle = (low + high) // 2
+        if runs_within(middle):
+            high = middle
+        else:
+            low = middle
+    return high + PROGRAM_HEADROOM_KIB
 
 
 def many_cycles(count):
@@ -65,7 +100,7 @@ class Shell(unittest.TestCase):
     def sh(self, script, **popen):
         """Runs `script` in bash, in our directory, with P set to the
         program; returns the finished process."""
-        env = dict(os.environ, P=support.PROGRAM, CAP=str(MEMORY_CAP_KIB))
+        env = dict(os.environ, P=support.PROGRAM, CAP=str(memory_cap_kib()))
         return subprocess.run(["bash", "-c", script], cwd=self.dir.name, env=env,
                               timeout=TIMEOUT_SECONDS, **popen)
 
@@ -135,9 +170,11 @@ class OutputToFile(Shell):
 def wait_in_read(proc, pipe=None):
     """Returns once the program has taken everything in its input pipe and
     sleeps: with a file as standard output, the only place it can sleep is
-    the read of standard input (or its wait for input). `pipe` is either
-    end of the input pipe, proc.stdin by default. Returns at once if the
-    program has ended, for the caller's checks to tell."""
+    the read of standard input (or its wait for input). Under an emulator
+    the process is qemu's, which sleeps there too: only in the program's
+    blocking calls. `pipe` is either end of the input pipe, proc.stdin by
+    default. Returns at once if the program has ended, for the caller's
+    checks to tell."""
     pipe = proc.stdin.fileno() if pipe is None else pipe
     deadline = time.monotonic() + TIMEOUT_SECONDS
     buf = bytearray(4)
@@ -151,7 +188,7 @@ def wait_in_read(proc, pipe=None):
         if state == "Z":
             return
         fcntl.ioctl(pipe, termios.FIONREAD, buf)
-        if (exe == support.PROGRAM and state == "S"
+        if (exe == support.PROCESS_IMAGE and state == "S"
                 and int.from_bytes(buf, sys.byteorder) == 0):
             return
         time.sleep(0.01)
