@@ -85,6 +85,17 @@ namespace runs_detail {
 
 // Lays the runs out into `out` (a counter or a writer) in a fixed order;
 // each piece lies between out.Begin() and out.End().
+
+// Where the next "%.3f" stands in `format`. Written out rather than
+// string_view::find, which GCC cannot evaluate at compile time when the
+// undefined-behaviour sanitizer is on (it compares a pointer with null).
+constexpr std::size_t FindPlaceholder(std::string_view format) {
+  for (std::size_t at = 0; at + kPlaceholder.size() <= format.size(); ++at) {
+    if (format.substr(at, kPlaceholder.size()) == kPlaceholder) return at;
+  }
+  return std::string_view::npos;
+}
+
 template <typename Out>
 constexpr void LayOut(const Catalogue& texts, Out& out) {
   auto put = [&](MessageId id) {
@@ -104,7 +115,7 @@ constexpr void LayOut(const Catalogue& texts, Out& out) {
     std::string_view format =
         texts[static_cast<std::size_t>(op.result_format)].text;
     for (int piece = 0; piece < 3; ++piece) {
-      const std::size_t at = format.find(kPlaceholder);
+      const std::size_t at = FindPlaceholder(format);
       out.Begin();
       if (piece == 0) put(MessageId::BlankLine);
       out.Put(format.substr(0, at));
