@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/integer_powers.hpp"
+
 namespace shisoku {
 namespace {
 
@@ -217,16 +219,6 @@ void ExpandWithFraction(std::uint64_t significand, int shift,
 // 5 followed by zeros, goes up like anything above it).
 constexpr std::size_t kKept = 15;
 
-constexpr auto kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 10;
-  }
-  return powers;
-}();
-
 // The 15 kept digits, not yet rounded, and the digit after them.
 struct KeptDigits {
   std::uint64_t kept;
@@ -251,18 +243,18 @@ bool KeepFromBinary(const BinaryValue& v, KeptDigits& out) {
     return false;
   }
   std::size_t digits = 13;
-  while (digits < kPowersOfTen.size() && integer >= kPowersOfTen[digits]) {
+  while (digits < kTenPowers.size() && integer >= kTenPowers[digits]) {
     ++digits;
   }
   out.integer_digits = digits;
   if (digits <= kKept) {  // the kept digits reach into the fraction
-    const std::uint64_t scale = kPowersOfTen[kKept - digits];
+    const std::uint64_t scale = kTenPowers[kKept - digits];
     out.kept = integer * scale + ((fraction * scale) >> shift);
     out.next = static_cast<unsigned>(((fraction * scale * 10) >> shift) % 10);
   } else {
-    out.kept = integer / kPowersOfTen[digits - kKept];
+    out.kept = integer / kTenPowers[digits - kKept];
     out.next =
-        static_cast<unsigned>(integer / kPowersOfTen[digits - kKept - 1] % 10);
+        static_cast<unsigned>(integer / kTenPowers[digits - kKept - 1] % 10);
   }
   return true;
 }
@@ -294,7 +286,7 @@ std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
   std::uint64_t kept = k.kept;
   std::size_t integer_digits = k.integer_digits;
   if (k.next >= 5) {
-    if (++kept == kPowersOfTen[kKept]) {  // 999...9 carried into 10^15
+    if (++kept == kTenPowers[kKept]) {  // 999...9 carried into 10^15
       kept /= 10;
       ++integer_digits;
     }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "console/integer_powers.hpp"
 #include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"
 
@@ -17,21 +18,6 @@ constexpr std::size_t kLimbs = 264;
 
 // 5^27 is the largest power of five below 2^64.
 constexpr int kMaxFivePower = 27;
-constexpr std::uint64_t FivePower(int n) {
-  std::uint64_t power = 1;
-  for (int i = 0; i < n; ++i) power *= 5;
-  return power;
-}
-
-constexpr std::array<std::uint64_t, 20> kTenPowers = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 10;
-  }
-  return powers;
-}();
 
 // An unsigned integer of bounded size: little-endian 64-bit limbs, `size`
 // of them in use, the top one nonzero (zero has size 0).
@@ -68,9 +54,9 @@ class BoundedInteger {
     const std::int64_t large = n / decimal_powers::kFiveStep;
     for (n -= large * decimal_powers::kFiveStep; n >= kMaxFivePower;
          n -= kMaxFivePower) {
-      MultiplyAdd(FivePower(kMaxFivePower), 0);
+      MultiplyAdd(kFivePowers[kMaxFivePower], 0);
     }
-    if (n > 0) MultiplyAdd(FivePower(static_cast<int>(n)), 0);
+    if (n > 0) MultiplyAdd(kFivePowers[static_cast<std::size_t>(n)], 0);
     if (large > 0) {
       const auto i = static_cast<std::size_t>(large);
       Multiply(

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "console/integer_powers.hpp"
 #include "console/working_precision/decimal_compare.hpp"
 #include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"
@@ -28,15 +29,7 @@ constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 // 10^n = 5^n x 2^n, and 5^0 .. 5^27 fit in 64 bits (5^27 < 2^63).
 constexpr int kMaxExactPower = 27;
-constexpr std::array<std::uint64_t, kMaxExactPower + 1> kFivePowers = [] {
-  std::array<std::uint64_t, kMaxExactPower + 1> powers{};
-  std::uint64_t p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 5;
-  }
-  return powers;
-}();
+static_assert(kFivePowers.size() == kMaxExactPower + 1);
 
 // 38 digits always fit in 128 bits: 10^38 < 2^127.
 constexpr std::size_t kApproximatedDigits = 38;
