@@ -47,4 +47,20 @@ else()
   return()
 endif()
 
+# The host's compiled locales are in its own byte order, which a big-endian
+# guest's C library cannot read: the UTF-8 width test there gets a C.UTF-8
+# compiled for it, through LOCPATH in the guest's environment.
+if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
+  find_program(SHISOKU_LOCALEDEF localedef REQUIRED)
+  set(locales ${PROJECT_BINARY_DIR}/guest-locale)
+  file(MAKE_DIRECTORY ${locales})
+  execute_process(COMMAND ${SHISOKU_LOCALEDEF} --big-endian -i C -f UTF-8
+                          ${locales}/C.UTF-8
+                  RESULT_VARIABLE localedef_status OUTPUT_QUIET ERROR_QUIET)
+  if(NOT localedef_status EQUAL 0)
+    message(FATAL_ERROR "localedef could not compile a big-endian C.UTF-8")
+  endif()
+  list(INSERT CMAKE_CROSSCOMPILING_EMULATOR 1 -E LOCPATH=${locales})
+endif()
+
 add_subdirectory(tests)
