@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/character_class.hpp"
+#include "console/memory_words.hpp"
 
 namespace shisoku {
 namespace {
@@ -17,9 +18,7 @@ constexpr std::int64_t kExponentCeiling = 1'000'000'000;
 // not. Each byte x ^ '0' is 0..9 for a digit; adding 0x76 to its low seven
 // bits sets the top bit from 10 up, without a carry into the next byte.
 int LeadingDigits(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, 8);
-  const std::uint64_t x = word ^ 0x3030'3030'3030'3030;
+  const std::uint64_t x = LoadWord(p) ^ 0x3030'3030'3030'3030;
   const std::uint64_t other =
       (((x & 0x7F7F'7F7F'7F7F'7F7F) + 0x7676'7676'7676'7676) | x) &
       0x8080'8080'8080'8080;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/integer_powers.hpp"
+#include "console/memory_words.hpp"
 
 namespace shisoku {
 namespace {
@@ -40,7 +41,8 @@ char* WriteDigitsBackwards(std::uint64_t n, char* end) {
 }
 
 // The eight decimal digits of n < 10^8, most significant first, one in
-// each byte of the result in memory order (little-endian), as values 0..9.
+// each byte of the result from the lowest up (StoreWord puts them in
+// memory in that order), as values 0..9.
 // Each step splits every lane into two in one multiplication: 10486 / 2^20
 // and 103 / 2^10 divide exactly by 100 and by 10 over the lanes' ranges.
 std::uint64_t EightDigits(std::uint32_t n) {
@@ -114,7 +116,7 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
     // keep_from: a bit in the byte of the first digit that must stay.
     const int zeros = std::countr_zero(digits | keep_from) / 8;
     const std::uint64_t ascii = (digits + kAscii) >> (8 * zeros);
-    std::memcpy(at, &ascii, 8);
+    StoreWord(at, ascii);
     at += 8 - zeros;
   };
   if (integer < kTenToEight) [[likely]] {
@@ -125,7 +127,7 @@ std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
              std::uint64_t{1} << 56);
     const std::uint64_t low =
         EightDigits(static_cast<std::uint32_t>(integer % kTenToEight)) + kAscii;
-    std::memcpy(at, &low, 8);
+    StoreWord(at, low);
     at += 8;
   }
   std::memcpy(at, kPointAndDecimals.data() + 4 * decimals, 4);
@@ -299,8 +301,8 @@ std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
   const std::uint64_t low =
       EightDigits(static_cast<std::uint32_t>(kept % 100'000'000)) + kAscii;
   std::array<char, 16> sixteen;
-  std::memcpy(sixteen.data(), &high, 8);
-  std::memcpy(sixteen.data() + 8, &low, 8);
+  StoreWord(sixteen.data(), high);
+  StoreWord(sixteen.data() + 8, low);
   const char* const digits = sixteen.data() + 1;
   TextBuilder text(out);
   if (v.negative) text.Put('-');
