@@ -34,8 +34,9 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   const bool own_output = output_path.empty();
   const std::string out_path = own_output ? base + "_out" : output_path;
   std::ofstream(in_path, std::ios::binary) << input;
-  const char* runner =
-      command.runner != nullptr ? command.runner : std::getenv("SHISOKU_RUNNER");
+  const char* runner = command.runner != nullptr
+                           ? command.runner
+                           : std::getenv("SHISOKU_RUNNER");
 
   const pid_t child = ::fork();
   if (child == 0) {

@@ -65,11 +65,11 @@ class ShiftJisConverter {
   std::optional<std::string> ByProgram(std::string_view text) const {
     const char* tmp = std::getenv("TMPDIR");
     const std::string base =
-        std::string(tmp != nullptr && *tmp ? tmp : "/tmp") +
-        "/shisoku_iconv_" + std::to_string(::getpid());
+        std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/shisoku_iconv_" +
+        std::to_string(::getpid());
     std::ofstream(base + "_in", std::ios::binary) << text;
-    const std::string command = "iconv -f SHIFT_JIS -t " + to_ + " < " +
-                                base + "_in > " + base + "_out 2>/dev/null";
+    const std::string command = "iconv -f SHIFT_JIS -t " + to_ + " < " + base +
+                                "_in > " + base + "_out 2>/dev/null";
     const bool converted = std::system(command.c_str()) == 0;
     std::stringstream out;
     out << std::ifstream(base + "_out", std::ios::binary).rdbuf();
