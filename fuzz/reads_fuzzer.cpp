@@ -33,10 +33,18 @@ namespace {
 constexpr std::size_t kMaxField = 255;
 constexpr std::size_t kMaxIntegerDigits = 65535;
 
-// Around the block size of the input stream (16 KiB) and at the small end,
-// where every byte is a read of its own.
+// Around the block size of the input stream and at the small end, where
+// every byte is a read of its own.
 constexpr std::array<std::size_t, 9> kReadLimits = {
-    static_cast<std::size_t>(-1), 1, 2, 3, 7, 255, 16383, 16384, 16385};
+    static_cast<std::size_t>(-1),
+    1,
+    2,
+    3,
+    7,
+    255,
+    InputStream::kBlockSize - 1,
+    InputStream::kBlockSize,
+    InputStream::kBlockSize + 1};
 
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -17,6 +17,9 @@ namespace shisoku {
 
 class InputStream {
  public:
+  // Big enough that a piped session needs few reads, small enough to keep
+  // the resident size tiny.
+  static constexpr std::size_t kBlockSize = 16 * 1024;
   static constexpr int kEnd = -1;
 
   // The next byte (0..255), or kEnd.
@@ -74,10 +77,6 @@ class InputStream {
   std::uint64_t Consumed() const { return earlier_blocks_ + next_; }
 
  private:
-  // Big enough that a piped session needs few reads, small enough to keep
-  // the resident size tiny.
-  static constexpr std::size_t kBlockSize = 16 * 1024;
-
   bool Refill();
 
   // Initialised once, so that the bytes past the end of what has arrived
