@@ -45,6 +45,16 @@ struct Message {
 // The result formats hold three "%.3f" placeholders: X, Y and Z, in order.
 inline constexpr std::string_view kPlaceholder = "%.3f";
 
+// Where the next "%.3f" stands in `format`. Written out rather than
+// string_view::find, which GCC cannot evaluate at compile time when the
+// undefined-behaviour sanitizer is on (it compares a pointer with null).
+constexpr std::size_t FindPlaceholder(std::string_view format) {
+  for (std::size_t at = 0; at + kPlaceholder.size() <= format.size(); ++at) {
+    if (format.substr(at, kPlaceholder.size()) == kPlaceholder) return at;
+  }
+  return std::string_view::npos;
+}
+
 // Indexed by MessageId. Double-byte characters are spelled as escapes, one
 // pair per character; the comment above each entry is its text in UTF-8.
 // clang-format off

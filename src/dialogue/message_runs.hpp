@@ -86,16 +86,6 @@ namespace runs_detail {
 // Lays the runs out into `out` (a counter or a writer) in a fixed order;
 // each piece lies between out.Begin() and out.End().
 
-// Where the next "%.3f" stands in `format`. Written out rather than
-// string_view::find, which GCC cannot evaluate at compile time when the
-// undefined-behaviour sanitizer is on (it compares a pointer with null).
-constexpr std::size_t FindPlaceholder(std::string_view format) {
-  for (std::size_t at = 0; at + kPlaceholder.size() <= format.size(); ++at) {
-    if (format.substr(at, kPlaceholder.size()) == kPlaceholder) return at;
-  }
-  return std::string_view::npos;
-}
-
 template <typename Out>
 constexpr void LayOut(const Catalogue& texts, Out& out) {
   auto put = [&](MessageId id) {

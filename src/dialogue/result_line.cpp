@@ -16,7 +16,7 @@ ResultLine RenderResultLine(Operation operation, double x, double y, double z) {
     line.size += bytes.size();
   };
   for (const double value : values) {
-    const std::size_t at = format.find(kPlaceholder);
+    const std::size_t at = FindPlaceholder(format);
     put(format.substr(0, at));
     line.size += RenderNumberInto(value, line.bytes.data() + line.size);
     format.remove_prefix(at + kPlaceholder.size());

@@ -191,10 +191,7 @@ constexpr auto kQuotients =
 // with z moved up to fill all 128 bits, the high half is the significand,
 // and the low half says which way to round.
 Flagged<ExtendedBits> RoundNormal(const Approximation& a) {
-  const auto high_word = static_cast<std::uint64_t>(a.z >> 64);
-  const int lift = high_word != 0
-                       ? std::countl_zero(high_word)
-                       : 64 + std::countl_zero(static_cast<std::uint64_t>(a.z));
+  const int lift = 128 - BitLength(a.z);
   const u128 z = a.z << lift;
   std::uint64_t significand = static_cast<std::uint64_t>(z >> 64);
   const auto rest = static_cast<std::uint64_t>(z);
