@@ -19,6 +19,7 @@
 
 #include "dialogue/render_number.hpp"
 #include "reference/reference.hpp"
+#include "support/environment.hpp"
 #include "support/stored_operand.hpp"
 
 namespace shisoku {
@@ -26,15 +27,6 @@ namespace {
 
 constexpr std::uint64_t kDefaultCount = 200000;
 constexpr int kReportedMismatches = 10;
-
-std::uint64_t DrawCount() {
-  const char* text = std::getenv("SHISOKU_DIFFERENTIAL_COUNT");
-  if (text == nullptr || *text == '\0') return kDefaultCount;
-  char* end = nullptr;
-  const unsigned long long count = std::strtoull(text, &end, 10);
-  if (*end != '\0' || count == 0) return kDefaultCount;
-  return count;
-}
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
@@ -122,7 +114,8 @@ class DifferentialTest : public ::testing::Test {
   }
 
   std::mt19937_64 rng_{20240611};
-  const std::uint64_t count_ = DrawCount();
+  const std::uint64_t count_ =
+      test::CountFromEnvironment("SHISOKU_DIFFERENTIAL_COUNT", kDefaultCount);
 
  private:
   std::uint64_t checked_ = 0;

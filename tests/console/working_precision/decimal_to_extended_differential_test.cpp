@@ -25,6 +25,7 @@
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "console/working_precision/x87.hpp"
 #include "reference/reference.hpp"
+#include "support/environment.hpp"
 
 namespace shisoku {
 namespace {
@@ -34,15 +35,6 @@ __extension__ typedef unsigned __int128 Uint128;
 constexpr std::uint64_t kDefaultCount = 20000;
 constexpr int kReportedMismatches = 10;
 constexpr FloatFlags kCompared = kFlagInexact | kFlagOverflow | kFlagUnderflow;
-
-std::uint64_t DrawCount() {
-  const char* text = std::getenv("SHISOKU_DIFFERENTIAL_COUNT");
-  if (text == nullptr || *text == '\0') return kDefaultCount;
-  char* end = nullptr;
-  const unsigned long long count = std::strtoull(text, &end, 10);
-  if (*end != '\0' || count == 0) return kDefaultCount;
-  return count;
-}
 
 std::string Hex(ExtendedBits bits) {
   char text[32];
@@ -189,7 +181,8 @@ class DecimalToExtendedDifferentialTest : public ::testing::Test {
   }
 
   std::mt19937_64 rng_{20261220};
-  const std::uint64_t count_ = DrawCount();
+  const std::uint64_t count_ =
+      test::CountFromEnvironment("SHISOKU_DIFFERENTIAL_COUNT", kDefaultCount);
 
  private:
   std::uint64_t checked_ = 0;

@@ -38,6 +38,7 @@
 
 #include "console/working_precision/software.hpp"
 #include "console/working_precision/x87.hpp"
+#include "support/environment.hpp"
 
 namespace shisoku {
 namespace {
@@ -47,14 +48,6 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t kDefaultCount = 20000;
 constexpr std::uint64_t kDefaultSeed = 20261220;
 constexpr int kReportedMismatches = 10;
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text, &end, 0);
-  return *end == '\0' ? value : fallback;
-}
 
 std::string Hex(ExtendedBits bits) {
   char text[40];
@@ -368,11 +361,11 @@ class WorkingPrecisionDifferential : public ::testing::Test {
     CheckNarrow(Exact(negative, (r << p) | TiePattern(p), -1074 - p));
   }
 
-  std::uint64_t seed_ =
-      FromEnvironment("SHISOKU_WORKING_PRECISION_SEED", kDefaultSeed);
+  std::uint64_t seed_ = test::NumberFromEnvironment(
+      "SHISOKU_WORKING_PRECISION_SEED", kDefaultSeed);
   std::mt19937_64 rng_{seed_};
-  const std::uint64_t count_ =
-      FromEnvironment("SHISOKU_WORKING_PRECISION_COUNT", kDefaultCount);
+  const std::uint64_t count_ = test::CountFromEnvironment(
+      "SHISOKU_WORKING_PRECISION_COUNT", kDefaultCount);
 
  private:
   static std::string Flags(FloatFlags flags) {
