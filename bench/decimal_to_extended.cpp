@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "median_reporter.hpp"
+
 namespace {
 
 // A field's digits (leading zeros dropped, trailing ones moved into the
@@ -164,40 +166,20 @@ std::vector<std::pair<std::string, std::vector<std::string>>> Cases() {
   };
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool single =
-          run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median =
-          run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (single || median)
-        times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
+// The ratio of each of our benchmarks to its references.
+void PrintRatios(const std::map<std::string, double>& times) {
+  std::printf("\n%-34s %9s %9s %8s\n", "case (ns per field)", "ours", "strtold",
+              "ratio");
+  for (const auto& [name, strtold] : times) {
+    const auto slash = name.rfind('/');
+    if (name.substr(slash + 1) != "strtold") continue;
+    const std::string group = name.substr(0, slash);
+    const double ours = times.at(group + "/ours");
+    std::printf("%-34s %9.1f %9.1f %7.2fx\n",
+                group.substr(group.find('/') + 1).c_str(), ours, strtold,
+                ours / strtold);
   }
-
-  void PrintRatios() const {
-    std::printf("\n%-34s %9s %9s %8s\n", "case (ns per field)", "ours",
-                "strtold", "ratio");
-    for (const auto& [name, strtold] : times_) {
-      const auto slash = name.rfind('/');
-      if (name.substr(slash + 1) != "strtold") continue;
-      const std::string group = name.substr(0, slash);
-      const double ours = times_.at(group + "/ours");
-      std::printf("%-34s %9.1f %9.1f %7.2fx\n",
-                  group.substr(group.find('/') + 1).c_str(), ours, strtold,
-                  ours / strtold);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
@@ -213,9 +195,9 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  shisoku::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter.times());
   benchmark::Shutdown();
   return 0;
 }

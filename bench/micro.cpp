@@ -23,6 +23,7 @@
 #include "console/working_precision/working_precision.hpp"
 #include "dialogue/calculation.hpp"
 #include "dialogue/render_number.hpp"
+#include "median_reporter.hpp"
 #include "support/memory_host.hpp"
 
 namespace {
@@ -306,47 +307,24 @@ void GuardedStep(benchmark::State& state) {
 
 // ---- Ratios -------------------------------------------------------------
 
-// The console report, and each benchmark's time kept for the ratio table:
-// the median when repetitions were asked for, else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Plain text: the report is mostly read from a file.
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool single =
-          run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median =
-          run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (single || median)
-        times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+// The ratio of each of our benchmarks to its references.
+void PrintRatios(const std::map<std::string, double>& times) {
+  std::printf("\n%-34s %-26s %8s\n", "case", "ours / reference", "ratio");
+  for (const auto& [name, time] : times) {
+    const auto slash = name.rfind('/');
+    const std::string group = name.substr(0, slash);
+    const std::string impl = name.substr(slash + 1);
+    if (impl != "ours" && impl != "ReadDouble" && impl != "DecimalToExtended")
+      continue;
+    for (const char* reference :
+         {"snprintf", "to_chars", "strtod", "strtold"}) {
+      const auto other = times.find(group + "/" + reference);
+      if (other == times.end()) continue;
+      std::printf("%-34s %-26s %7.2fx\n", group.c_str(),
+                  (impl + " / " + reference).c_str(), time / other->second);
     }
   }
-
-  void PrintRatios() const {
-    std::printf("\n%-34s %-26s %8s\n", "case", "ours / reference", "ratio");
-    for (const auto& [name, time] : times_) {
-      const auto slash = name.rfind('/');
-      const std::string group = name.substr(0, slash);
-      const std::string impl = name.substr(slash + 1);
-      if (impl != "ours" && impl != "ReadDouble" && impl != "DecimalToExtended")
-        continue;
-      for (const char* reference :
-           {"snprintf", "to_chars", "strtod", "strtold"}) {
-        const auto other = times_.find(group + "/" + reference);
-        if (other == times_.end()) continue;
-        std::printf("%-34s %-26s %7.2fx\n", group.c_str(),
-                    (impl + " / " + reference).c_str(), time / other->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
@@ -357,9 +335,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("fenv/guarded_step", GuardedStep);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  shisoku::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter.times());
   benchmark::Shutdown();
   return 0;
 }
