@@ -50,7 +50,12 @@ inline constexpr std::string_view kPlaceholder = "%.3f";
 // undefined-behaviour sanitizer is on (it compares a pointer with null).
 constexpr std::size_t FindPlaceholder(std::string_view format) {
   for (std::size_t at = 0; at + kPlaceholder.size() <= format.size(); ++at) {
-    if (format.substr(at, kPlaceholder.size()) == kPlaceholder) return at;
+    // A view made in place, not substr: substr checks its bounds and can
+    // throw, which pulls the C library's error output into the page.
+    if (std::string_view(format.data() + at, kPlaceholder.size()) ==
+        kPlaceholder) {
+      return at;
+    }
   }
   return std::string_view::npos;
 }
