@@ -87,7 +87,7 @@ std::optional<ReadOutcome> ReadIntegerInPlace(InputStream& input,
   if (c == InputStream::kEnd) return ReadOutcome::EndOfInput;
   NumberField field;
   if (!TakeField(input, c, field)) return ReadOutcome::NotANumber;
-  target = ConvertOperand(field.Number(), field.negative);
+  target = ConvertOperand(DecimalToExtended(field.Number()), field.negative);
   return ReadOutcome::Stored;
 }
 
@@ -116,7 +116,7 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
   FieldInPlace field;
   if (!TakeFieldInPlace(input, field)) [[unlikely]]
     return ReadDoubleByBytes(input, target);
-  target = ConvertOperand(field.number, field.negative);
+  target = ConvertOperand(DecimalToExtended(field.number), field.negative);
   return ReadOutcome::Stored;
 }
 

@@ -28,7 +28,7 @@ constexpr std::int64_t kSubnormalUnit = -16445;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 // 10^n = 5^n x 2^n, and 5^0 .. 5^27 fit in 64 bits (5^27 < 2^63).
-constexpr int kMaxExactPower = 27;
+constexpr int kMaxExactPower = kMaxShortScale;
 static_assert(kFivePowers.size() == kMaxExactPower + 1);
 
 // 38 digits always fit in 128 bits: 10^38 < 2^127.
@@ -207,11 +207,10 @@ Flagged<ExtendedBits> RoundNormal(const Approximation& a) {
           inexact ? kFlagInexact : 0};
 }
 
-// At most 19 digits and |scale| <= 27: the integer times 5^scale, exact in
-// 128 bits, or divided by 5^-scale with the remainder as sticky bit; the
-// power of two is the exponent.
-Approximation ExactProduct(std::string_view digits, std::int64_t scale) {
-  const std::uint64_t integer = DigitsValue(digits);
+// An integer below 10^19 and |scale| <= 27: the integer times 5^scale,
+// exact in 128 bits, or divided by 5^-scale with the remainder as sticky
+// bit; the power of two is the exponent.
+Approximation ExactProduct(std::uint64_t integer, std::int64_t scale) {
   if (scale >= 0) {
     return {u128{integer} * kFivePowers[static_cast<std::size_t>(scale)], scale,
             0, false};
@@ -291,9 +290,16 @@ Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
   }
   if (n.digits.size() <= 19 && n.scale >= -kMaxExactPower &&
       n.scale <= kMaxExactPower) {
-    return RoundNormal(ExactProduct(n.digits, n.scale));
+    return ShortDecimalToExtended(DigitsValue(n.digits),
+                                  static_cast<int>(n.scale));
   }
   return Round(n, TruncatedProduct(n.digits, n.scale));
+}
+
+Flagged<ExtendedBits> ShortDecimalToExtended(std::uint64_t significand,
+                                             int scale) {
+  if (significand == 0) return {{}, 0};
+  return RoundNormal(ExactProduct(significand, scale));
 }
 
 }  // namespace shisoku

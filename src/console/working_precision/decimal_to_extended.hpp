@@ -33,4 +33,14 @@ struct DecimalNumber {
 // exact. The sign bit is always clear.
 Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number);
 
+// The same rounding, for the common short field whose digits are already
+// an integer: significand x 10^scale, with significand below 10^19 and
+// scale in -kMaxShortScale .. kMaxShortScale.
+//
+//   ShortDecimalToExtended(1, -1)    0.1, as DecimalToExtended({"1", -1})
+//   ShortDecimalToExtended(0, 5)     +0, no flags
+inline constexpr int kMaxShortScale = 27;
+Flagged<ExtendedBits> ShortDecimalToExtended(std::uint64_t significand,
+                                             int scale);
+
 }  // namespace shisoku

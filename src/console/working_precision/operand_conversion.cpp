@@ -5,11 +5,13 @@
 
 namespace shisoku {
 
-double ConvertOperand(const DecimalNumber& number, bool negative) {
+double ConvertOperand(const Flagged<ExtendedBits>& magnitude, bool negative) {
+  CheckFloatFaults(magnitude.raised);
+  // The decimal rounding is integer code and leaves the hardware flags
+  // alone, so clearing stale ones here still comes before the first step
+  // that raises any.
   working::BeginGuardedSteps();
-  const Flagged<ExtendedBits> rounded = DecimalToExtended(number);
-  CheckFloatFaults(rounded.raised);
-  working::Extended value = working::FromBits(rounded.value);
+  working::Extended value = working::FromBits(magnitude.value);
   if (negative) value = working::Negate(value);
   return Checked(working::Narrow(value));
 }

@@ -3,11 +3,15 @@
 // large for a double ends the program with "Overflow".
 #pragma once
 
-#include "console/working_precision/decimal_to_extended.hpp"
+#include "console/working_precision/extended_bits.hpp"
+#include "console/working_precision/float_flags.hpp"
 
 namespace shisoku {
 
-// `number` with the field's sign: a negative zero stays negative.
-double ConvertOperand(const DecimalNumber& number, bool negative);
+// `magnitude` is the typed value without its sign, rounded once
+// (DecimalToExtended or ShortDecimalToExtended), with the flags that
+// rounding raised. The field's sign is then applied: a negative zero stays
+// negative.
+double ConvertOperand(const Flagged<ExtendedBits>& magnitude, bool negative);
 
 }  // namespace shisoku
