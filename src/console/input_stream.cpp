@@ -9,6 +9,7 @@ bool InputStream::Refill() {
   earlier_blocks_ += filled_;
   next_ = 0;
   filled_ = host::ReadStandardInput(block_.data(), kBlockSize);
+  block_[filled_] = kSentinel;
   if (filled_ == 0) ended_ = true;  // the end, or a failed read
   return !ended_;
 }

@@ -55,6 +55,11 @@ class InputStream {
   const char* Ahead() const { return block_.data() + next_; }
   const char* HeldEnd() const { return block_.data() + filled_; }
 
+  // The byte at HeldEnd(): a NUL, which is neither white space nor any
+  // character of a number, so a scan for those stops there by itself. A
+  // scan that stops at HeldEnd() has not seen the byte that really follows.
+  static constexpr char kSentinel = '\0';
+
   // How far past HeldEnd() a scan may read, a word at a time, as long as it
   // makes nothing of the bytes there.
   static constexpr std::size_t kReadablePast = 32;

@@ -27,22 +27,27 @@ struct NumberField {
   DecimalNumber Number() const;
 };
 
-// A field read in place in the input block: its value without the sign,
-// the sign, and room for the digits when they do not stand together there.
+// A field read in place in the input block: its sign, and its value
+// without the sign. A short field (at most 19 digits, scale within
+// kMaxShortScale, what people mostly type) has its digits' value already
+// computed; any other keeps its digits, with room for them when they do
+// not stand together in the block.
 struct FieldInPlace {
-  DecimalNumber number;
   bool negative = false;
+  bool is_short = false;
+  std::uint64_t significand = 0;  // when short: significand x 10^scale
+  int scale = 0;
+  DecimalNumber number;  // when not short
   std::array<char, kMaxFieldLength> gathered;
 };
 
 // Takes white space and the field after it where they stand in the input
-// block, the common case of a short field. Returns false, having changed
-// nothing in the stream, unless the whole field and the byte after it are
-// in the block, that byte is not one the stream handles itself
-// (InputStream::IsSpecial), the field is not empty and is shorter than 255
-// characters; the read then goes byte by byte through TakeField. Reads up
-// to InputStream::kReadablePast bytes past the block's end and makes
-// nothing of them.
+// block. Returns false, having changed nothing in the stream, unless the
+// whole field and the byte after it are in the block, that byte is not one
+// the stream handles itself (InputStream::IsSpecial), the field is not
+// empty and is shorter than 255 characters; the read then goes byte by
+// byte through TakeField. Reads up to InputStream::kReadablePast bytes past
+// the block's end and makes nothing of them.
 bool TakeFieldInPlace(InputStream& input, FieldInPlace& field);
 
 // Takes the field that begins with `c`, which the caller has just taken.

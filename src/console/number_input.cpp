@@ -116,7 +116,10 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
   FieldInPlace field;
   if (!TakeFieldInPlace(input, field)) [[unlikely]]
     return ReadDoubleByBytes(input, target);
-  target = ConvertOperand(DecimalToExtended(field.number), field.negative);
+  target = ConvertOperand(
+      field.is_short ? ShortDecimalToExtended(field.significand, field.scale)
+                     : DecimalToExtended(field.number),
+      field.negative);
   return ReadOutcome::Stored;
 }
 

@@ -182,6 +182,24 @@ TEST(ReadDouble, TypedLines) {
       {"9007199254740993.00000000001\n", ReadOutcome::Stored,
        9007199254740992.0, "\n"},
       {"1\r.\r5\r\n", ReadOutcome::Stored, 1.5, "\n"},
+      // Either side of the short form's limits: 19 and 20 digits, scales
+      // of 27 and 28 either way, two and three exponent digits, a value
+      // that would wrap 64 bits (2^64 + 1 rounds to the even 2^64 in 64
+      // bits).
+      {"1234567890.123456789\n", ReadOutcome::Stored, 1234567890.123456789,
+       "\n"},
+      {"18446744073709551617\n", ReadOutcome::Stored, 18446744073709551616.0,
+       "\n"},
+      {"99999999999999999999\n", ReadOutcome::Stored, 1e20, "\n"},
+      {"0.0000000000000000000025\n", ReadOutcome::Stored, 2.5e-21, "\n"},
+      {"3e27\n", ReadOutcome::Stored, 3e27, "\n"},
+      {"3e28\n", ReadOutcome::Stored, 3e28, "\n"},
+      {"3e-27\n", ReadOutcome::Stored, 3e-27, "\n"},
+      {"3e-28\n", ReadOutcome::Stored, 3e-28, "\n"},
+      {"-25e-29\n", ReadOutcome::Stored, -2.5e-28, "\n"},
+      {"0.5e99\n", ReadOutcome::Stored, 5e98, "\n"},
+      {"5e099\n", ReadOutcome::Stored, 5e99, "\n"},
+      {"-0.000e-99\n", ReadOutcome::Stored, kNegativeZero, "\n"},
       // A field stops after 255 characters. 1 and 299 zeros: the field is
       // 1e254, the other 45 zeros are the next field, zero.
       {"1" + std::string(299, '0') + "\n", ReadOutcome::Stored, 1e254,
