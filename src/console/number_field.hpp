@@ -31,12 +31,12 @@ struct NumberField {
 // without the sign. A short field (at most 19 digits, scale within
 // kMaxShortScale, what people mostly type) has its digits' value already
 // computed; any other keeps its digits, with room for them when they do
-// not stand together in the block.
+// not stand together in the block. TakeFieldInPlace sets what it finds.
 struct FieldInPlace {
-  bool negative = false;
-  bool is_short = false;
-  std::uint64_t significand = 0;  // when short: significand x 10^scale
-  int scale = 0;
+  bool negative;
+  bool is_short;
+  std::uint64_t significand;  // when short: significand x 10^scale
+  int scale;
   DecimalNumber number;  // when not short
   std::array<char, kMaxFieldLength> gathered;
 };

@@ -18,10 +18,11 @@ int SkipWhiteSpace(InputStream& input) {
   return c;
 }
 
-// The same, over bytes in place. A carriage return is white space, so
-// skipping it here is dropping it as Take would.
-const char* SkipWhiteSpace(const char* p, const char* end) {
-  while (p != end && IsWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+// The same, over bytes in place: the input block's sentinel stops it at
+// the block's end. A carriage return is white space, so skipping it here
+// is dropping it as Take would.
+const char* SkipWhiteSpace(const char* p) {
+  while (IsWhiteSpace(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
 
@@ -41,13 +42,13 @@ std::int16_t Signed(bool negative, std::uint32_t value) {
 std::optional<ReadOutcome> ReadIntegerInPlace(InputStream& input,
                                               std::int16_t& target) {
   const char* const end = input.HeldEnd();
-  const char* p = SkipWhiteSpace(input.Ahead(), end);
+  const char* p = SkipWhiteSpace(input.Ahead());
   if (p == end) return std::nullopt;
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   const char* const digits = p;
   std::uint32_t value = 0;
-  for (; p != end && IsDigit(static_cast<unsigned char>(*p)); ++p) {
+  for (; IsDigit(static_cast<unsigned char>(*p)); ++p) {
     value = (value * 10 + static_cast<std::uint32_t>(*p - '0')) & 0xFFFF;
   }
   if (p == end || InputStream::IsSpecial(static_cast<unsigned char>(*p))) {
@@ -95,17 +96,18 @@ std::optional<ReadOutcome> ReadIntegerInPlace(InputStream& input,
 
 ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
   // The answer as it is mostly typed: one digit between the white space
-  // left by the read before and a line feed or a space.
-  if (const char* p = input.Ahead(); input.HeldEnd() - p >= 3) {
-    const auto before = static_cast<unsigned char>(p[0]);
-    const auto digit = static_cast<unsigned char>(p[1]);
-    const auto after = static_cast<unsigned char>(p[2]);
-    if (IsWhiteSpace(before) && IsDigit(digit) && IsWhiteSpace(after) &&
-        !InputStream::IsSpecial(after)) {
-      target = static_cast<std::int16_t>(digit - '0');
-      input.GoOnFrom(p + 2);
-      return ReadOutcome::Stored;
-    }
+  // left by the read before and a line feed or a space. The bytes from
+  // the block's end on are its sentinel, which is neither, and whatever
+  // follows it within InputStream::kReadablePast.
+  const char* const p = input.Ahead();
+  const auto before = static_cast<unsigned char>(p[0]);
+  const auto digit = static_cast<unsigned char>(p[1]);
+  const auto after = static_cast<unsigned char>(p[2]);
+  if (IsWhiteSpace(before) && IsDigit(digit) && IsWhiteSpace(after) &&
+      !InputStream::IsSpecial(after)) [[likely]] {
+    target = static_cast<std::int16_t>(digit - '0');
+    input.GoOnFrom(p + 2);
+    return ReadOutcome::Stored;
   }
   if (const auto outcome = ReadIntegerInPlace(input, target)) [[likely]]
     return *outcome;
