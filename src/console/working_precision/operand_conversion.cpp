@@ -11,9 +11,12 @@ double ConvertOperand(const Flagged<ExtendedBits>& magnitude, bool negative) {
   // alone, so clearing stale ones here still comes before the first step
   // that raises any.
   working::BeginGuardedSteps();
-  working::Extended value = working::FromBits(magnitude.value);
-  if (negative) value = working::Negate(value);
-  return Checked(working::Narrow(value));
+  // The sign goes on as a bit, which is what negating is, exactly and
+  // without a flag; a bit set needs no branch on a sign that is as often
+  // one as the other.
+  ExtendedBits bits = magnitude.value;
+  bits.sign_exponent |= negative ? kExtendedSign : 0;
+  return Checked(working::Narrow(working::FromBits(bits)));
 }
 
 }  // namespace shisoku
