@@ -94,21 +94,7 @@ std::optional<ReadOutcome> ReadIntegerInPlace(InputStream& input,
 
 }  // namespace
 
-ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
-  // The answer as it is mostly typed: one digit between the white space
-  // left by the read before and a line feed or a space. The bytes from
-  // the block's end on are its sentinel, which is neither, and whatever
-  // follows it within InputStream::kReadablePast.
-  const char* const p = input.Ahead();
-  const auto before = static_cast<unsigned char>(p[0]);
-  const auto digit = static_cast<unsigned char>(p[1]);
-  const auto after = static_cast<unsigned char>(p[2]);
-  if (IsWhiteSpace(before) && IsDigit(digit) && IsWhiteSpace(after) &&
-      !InputStream::IsSpecial(after)) [[likely]] {
-    target = static_cast<std::int16_t>(digit - '0');
-    input.GoOnFrom(p + 2);
-    return ReadOutcome::Stored;
-  }
+ReadOutcome ReadIntegerOfAnyForm(InputStream& input, std::int16_t& target) {
   if (const auto outcome = ReadIntegerInPlace(input, target)) [[likely]]
     return *outcome;
   return ReadIntegerByBytes(input, target);

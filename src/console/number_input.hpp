@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/character_class.hpp"
 #include "console/input_stream.hpp"
 
 namespace shisoku {
@@ -14,9 +15,30 @@ enum class ReadOutcome {
   EndOfInput,  // only white space before the end of the input; unchanged
 };
 
+// ReadInteger for any input: in place when the line stands in the input
+// block, byte by byte through the stream when not. ReadInteger below tries
+// the common one-digit answer first, inline.
+ReadOutcome ReadIntegerOfAnyForm(InputStream& input, std::int16_t& target);
+
 // One sign, then up to 65535 digits; the value is reduced modulo 65536 into
 // -32768..32767.
-ReadOutcome ReadInteger(InputStream& input, std::int16_t& target);
+inline ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
+  // The answer as it is mostly typed: one digit between the white space
+  // left by the read before and a line feed or a space. The bytes from
+  // the block's end on are its sentinel, which is neither, and whatever
+  // follows it within InputStream::kReadablePast.
+  const char* const p = input.Ahead();
+  const auto before = static_cast<unsigned char>(p[0]);
+  const auto digit = static_cast<unsigned char>(p[1]);
+  const auto after = static_cast<unsigned char>(p[2]);
+  if (IsWhiteSpace(before) && IsDigit(digit) && IsWhiteSpace(after) &&
+      !InputStream::IsSpecial(after)) [[likely]] {
+    target = static_cast<std::int16_t>(digit - '0');
+    input.GoOnFrom(p + 2);
+    return ReadOutcome::Stored;
+  }
+  return ReadIntegerOfAnyForm(input, target);
+}
 
 // One number field of at most 255 characters: [sign] digits [. digits]
 // [e|E [sign] digits], every part optional, missing digits counting as zero.
