@@ -37,23 +37,6 @@ const char* SkipDigits(const char* p, const char* end) {
   return std::min(p, end);
 }
 
-// The most digits whose value is sure to fit in 64 bits, and the most
-// exponent digits a short field takes (more, leading zeros and all, go the
-// long way, which saturates the exponent).
-constexpr std::ptrdiff_t kMaxShortDigits = 19;
-constexpr std::ptrdiff_t kMaxShortExponentDigits = 2;
-
-// Takes the digits at `p` into `value`, which wraps beyond 19 of them. The
-// input block's sentinel stops the scan at its end.
-const char* TakeDigits(const char* p, std::uint64_t& value) {
-  while (true) {
-    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit > 9) return p;
-    value = value * 10 + digit;
-    ++p;
-  }
-}
-
 const char* SkipZeros(const char* p, const char* end) {
   while (p != end && *p == '0') ++p;
   return p;
@@ -74,9 +57,8 @@ DecimalNumber NumberField::Number() const {
   return {{digit_chars.data(), count}, scale};
 }
 
-namespace {
+namespace {}  // namespace
 
-// Any field in place, the digits kept as they stand.
 bool TakeLongFieldInPlace(InputStream& input, FieldInPlace& field) {
   const char* const end = input.HeldEnd();
   const char* p = input.Ahead();
@@ -158,65 +140,6 @@ bool TakeLongFieldInPlace(InputStream& input, FieldInPlace& field) {
   field.number = {{digits, count}, scale};
   field.negative = negative;
   field.is_short = false;
-  input.GoOnFrom(p);
-  return true;
-}
-
-}  // namespace
-
-// The short field in one pass, its digits valued as they are scanned, with
-// no bounds checks: the input block's sentinel stops every scan at its
-// end. Anything a short field cannot be (too many digits, a long exponent,
-// a scale out of range) goes the long way.
-bool TakeFieldInPlace(InputStream& input, FieldInPlace& field) {
-  static_assert(!IsWhiteSpace(InputStream::kSentinel) &&
-                !IsDigit(InputStream::kSentinel));
-  const char* const end = input.HeldEnd();
-  const char* p = input.Ahead();
-  while (IsWhiteSpace(static_cast<unsigned char>(*p))) ++p;
-  const char* const start = p;
-  const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  std::uint64_t value = 0;
-  const char* const integer = p;
-  p = TakeDigits(p, value);
-  std::ptrdiff_t digits = p - integer;
-  std::ptrdiff_t fraction = 0;
-  if (*p == '.') {
-    const char* const fraction_digits = ++p;
-    p = TakeDigits(p, value);
-    fraction = p - fraction_digits;
-    digits += fraction;
-  }
-  std::ptrdiff_t exponent = 0;
-  if (*p == 'e' || *p == 'E') [[unlikely]] {
-    ++p;
-    const bool negative_exponent = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    const char* const exponent_digits = p;
-    std::uint64_t typed = 0;
-    p = TakeDigits(p, typed);
-    if (p - exponent_digits > kMaxShortExponentDigits) {
-      return TakeLongFieldInPlace(input, field);
-    }
-    exponent = negative_exponent ? -static_cast<std::ptrdiff_t>(typed)
-                                 : static_cast<std::ptrdiff_t>(typed);
-  }
-  if (p == end || p == start ||
-      InputStream::IsSpecial(static_cast<unsigned char>(*p))) {
-    return false;
-  }
-  std::ptrdiff_t scale = exponent - fraction;
-  if (digits > kMaxShortDigits) return TakeLongFieldInPlace(input, field);
-  if (value == 0) {
-    scale = 0;  // zero at any scale
-  } else if (scale < -kMaxShortScale || scale > kMaxShortScale) {
-    return TakeLongFieldInPlace(input, field);
-  }
-  field.negative = negative;
-  field.is_short = true;
-  field.significand = value;
-  field.scale = static_cast<int>(scale);
   input.GoOnFrom(p);
   return true;
 }
