@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cases/fault_cases.hpp"
+#include "dialogue/output_sink.hpp"
 #include "support/program_run.hpp"
 #include "support/transcript.hpp"
 
@@ -90,11 +91,11 @@ TEST(Sessions, FaultCases) {
 }
 
 TEST(Sessions, FaultLosesWhatWasStillHeld) {
-  // 300 cycles write far more than one block; the fault then drops the
+  // Two and a half blocks' worth of cycles; the fault then drops the
   // block still held, so the file holds a proper prefix of the transcript.
   std::string input;
   std::string transcript;
-  for (int i = 0; i < 300; ++i) {
+  while (transcript.size() < kOutputBlockSize * 5 / 2) {
     input += "1 1 1 0\n";
     transcript += CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "1.000",
                                    "1.000", "2.000");

@@ -35,7 +35,7 @@ from support import (calculating_cycle, fault_message, menu,  # noqa: E402
 # Under an emulator the cap is worked out (emulated_memory_cap).
 MEMORY_CAP_KIB = os.environ.get("SHISOKU_MEMORY_CAP_KIB")
 PROGRAM_HEADROOM_KIB = 16384
-BLOCK = 64 * 1024  # standard output is held in blocks of this size
+BLOCK = 256 * 1024  # standard output is held in blocks of this size
 TIMEOUT_SECONDS = 60
 
 ADD_CYCLE = calculating_cycle("AnnounceAdd", "ResultAdd", "1.000", "1.000", "2.000")
@@ -80,6 +80,11 @@ def many_cycles(count):
     return b"1 1 1 0\n" * count, ADD_CYCLE * count
 
 
+def cycles_for(blocks):
+    """How many of those additions write `blocks` output blocks' worth."""
+    return int(blocks * BLOCK / len(ADD_CYCLE)) + 1
+
+
 class Shell(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="shisoku_streams_")
@@ -112,7 +117,7 @@ class Shell(unittest.TestCase):
 class OutputToFile(Shell):
     def test_normal_end_writes_every_byte(self):
         # Several blocks' worth, so that block boundaries are crossed.
-        text_in, transcript = many_cycles(700)
+        text_in, transcript = many_cycles(cycles_for(3.5))
         text_in += b"4 1 8 1\n"
         transcript += calculating_cycle("AnnounceDivide", "ResultDivide",
                                         "1.000", "8.000", "0.125")
@@ -131,7 +136,7 @@ class OutputToFile(Shell):
         self.assertEqual(self.slurp("out"), b"")
 
     def test_fault_after_many_blocks_keeps_only_whole_blocks(self):
-        text_in, transcript = many_cycles(450)
+        text_in, transcript = many_cycles(cycles_for(2.2))
         self.file("in", text_in + b"4 1 0 1\n")
         run = self.sh('exec "$P" < in > out 2> err')
         self.assertExit(run.returncode, 1)
@@ -213,7 +218,7 @@ class BrokenOutput(Shell):
     def test_the_dialogue_alone_decides(self):
         # Far more than a pipe holds, so the writes go on after the reader
         # has gone.
-        text_in, _ = many_cycles(1000)
+        text_in, _ = many_cycles(cycles_for(4))
         sessions = {
             "normal end": (text_in + b"1 1 1 1\n", 0, b""),
             "fault": (text_in + b"4 1 0 1\n", 1, fault_message("Zero Divide")),
@@ -233,7 +238,7 @@ class FileSizeLimit(Shell):
         # written up to it (a short write), and the rest of it, like every
         # later block, fails with EFBIG. So the file holds exactly the
         # limit's worth, whether or not the limit falls on a block boundary.
-        text_in, transcript = many_cycles(1000)
+        text_in, transcript = many_cycles(cycles_for(3.5))
         self.file("in", text_in + b"1 1 1 1\n")
         transcript += ADD_CYCLE
         for kib in (100, 2 * BLOCK // 1024):
@@ -306,7 +311,7 @@ class NonBlockingPipes(Shell):
         # in small pieces with pauses: the program fills the pipe far faster
         # than it is emptied. Every block arrives, and after a fault the
         # message comes behind the whole blocks written before it.
-        text_in, transcript = many_cycles(3300)
+        text_in, transcript = many_cycles(cycles_for(16))
         fault_shown = (transcript + menu() + up_to_x("AnnounceDivide")
                        + support.text("YPrompt") + support.text("BlankLine"))
         self.assertNotEqual(len(fault_shown) % BLOCK, 0)
