@@ -1,6 +1,7 @@
 // DecimalToExtended against glibc's strtold on x86, which rounds to the
 // x87's 64-bit significand: the 80-bit patterns and the inexact, overflow
-// and underflow flags must agree.
+// and underflow flags must agree; a short field's result must also be that
+// of the exact division.
 //
 // Input: text. The decimal digits before the first 'e' are the number's
 // digits (the first 255 of them; other bytes are skipped), and after it an
@@ -85,5 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   FUZZ_CHECK(ours.value == expected);
   FUZZ_CHECK((ours.raised & compared) == expected_flags);
+
+  // A short field went by the product with a truncated power: it must
+  // agree with the exact division too, flag for flag.
+  if (!input.digits.empty() && input.digits.size() <= 19 &&
+      input.scale >= -kMaxShortScale && input.scale <= kMaxShortScale) {
+    const std::uint64_t value = std::stoull(input.digits);
+    const int scale = static_cast<int>(input.scale);
+    const Flagged<ExtendedBits> fast = ShortDecimalToExtended(value, scale);
+    const Flagged<ExtendedBits> exact =
+        ShortDecimalToExtendedExactly(value, scale);
+    FUZZ_CHECK(fast.value == exact.value && fast.raised == exact.raised);
+  }
   return 0;
 }

@@ -274,6 +274,127 @@ Approximation TruncatedProduct(std::string_view digits, std::int64_t scale) {
           kProductError, false};
 }
 
+// The short route by multiplication: m, the integer normalized to
+// [2^63, 2^64), times 5^scale moved up to fill 64 bits (exact), or times
+// a 128-bit truncation of 5^scale (close enough but within a few units of
+// a rounding boundary, which go to CloseToCall). The powers of two of
+// 10^scale = 5^scale x 2^scale are all in the biased exponent.
+//
+// For scale = -k, T = floor(2^(127 + w) / 5^k), w the bit width of 5^k,
+// so that 2^127 <= T < 2^128. The error bound: let X = 2^(127 + w) / 5^k.
+// 5^k divides no power of two, so X - T lies in (0, 1), and m X = m T + e
+// with 0 < e < m < 2^64. Of the 192 bits of m T = m T_high 2^64 + m T_low
+// the product keeps Q = m T_high + floor(m T_low / 2^64), dropping under
+// 2^64 more: m X lies strictly between Q 2^64 and Q 2^64 + 2^65. Shifted
+// so that the top word holds the 64-bit significand, the true bits below
+// it are `rest` plus something in (0, 4) of its units (in (0, 2) without
+// the shift). The rounding asks only on which side of 2^63 (half) and of
+// 2^64 (the next significand up) they lie; (rest, rest + 4) contains
+// neither when rest mod 2^63 <= 2^63 - 4, and then the value is neither a
+// tie nor exact, as both would sit on such a multiple.
+//
+// Which decimals come closer: below its last bit the value has j / 5^k
+// of a unit for an integer j (it is an integer over 5^k times a power of
+// two), so the true rest is j 2^64 / 5^k, at least 2^63 / 5^k from every
+// multiple of 2^63 unless 5^k divides 2 j: an exact quotient. For k <= 26
+// that is over 6 units, out of reach of the 3 on either side; for k = 27
+// it is 1.24, and the tests try the only candidates, j = 1,
+// (5^27 - 1) / 2, (5^27 + 1) / 2 and 5^27 - 1.
+struct ShortPower {
+  std::uint64_t high;  // 5^scale moved up, or T's top half
+  std::uint64_t low;   // T's low half, 0 for scale >= 0
+  // For a product whose top bit is at 127 (scale >= 0) or 191 (scale <
+  // 0), less the integer's lift.
+  std::int64_t biased;
+  // 1 / 5^-scale modulo 2^64, for the exact quotients.
+  std::uint64_t inverse;
+};
+
+// floor(2^(127 + w) / 5^k) by long division, one bit at a time.
+constexpr u128 TruncatedReciprocal(std::uint64_t five, int width) {
+  u128 t = 0;
+  std::uint64_t remainder = 1;
+  for (int i = 0; i < 127 + width; ++i) {
+    remainder <<= 1;
+    t <<= 1;
+    if (remainder >= five) {
+      remainder -= five;
+      t |= 1;
+    }
+  }
+  return t;
+}
+
+constexpr std::array<ShortPower, 2 * kMaxExactPower + 1> MakeShortPowers() {
+  std::array<ShortPower, 2 * kMaxExactPower + 1> powers{};
+  for (int k = 0; k <= kMaxExactPower; ++k) {
+    const std::uint64_t five = kFivePowers[static_cast<std::size_t>(k)];
+    const int shift = std::countl_zero(five);
+    // m 2^-lift x (five 2^shift) 2^-shift x 2^k, the top 64 of the
+    // product's 128 bits as significand: 2^(64 + 63 + k - shift - lift).
+    powers[static_cast<std::size_t>(kMaxExactPower + k)] = {
+        five << shift, 0, kExtendedBias + 127 + k - shift, 0};
+    if (k == 0) continue;
+    // m 2^-lift x X 2^-(127 + w) x 2^-k, bits 191 .. 128 of m X as
+    // significand: 2^(128 + 63 - 127 - w - k - lift).
+    const int width = 64 - shift;
+    const u128 t = TruncatedReciprocal(five, width);
+    // Newton's step doubles the correct low bits; five x five = 1 mod 8.
+    std::uint64_t inverse = five;
+    for (int i = 0; i < 5; ++i) inverse *= 2 - five * inverse;
+    powers[static_cast<std::size_t>(kMaxExactPower - k)] = {
+        static_cast<std::uint64_t>(t >> 64), static_cast<std::uint64_t>(t),
+        kExtendedBias + 64 - width - k, inverse};
+  }
+  return powers;
+}
+constexpr auto kShortPowers = MakeShortPowers();
+
+constexpr const ShortPower& PowerFor(int scale) {
+  return kShortPowers[static_cast<std::size_t>(kMaxExactPower + scale)];
+}
+static_assert(PowerFor(0).high == kIntegerBit);
+static_assert(PowerFor(1).high == 0xA000000000000000u);  // 5 = 0b101
+static_assert(PowerFor(2).high == 0xC800000000000000u);  // 25 = 0b11001
+// 1/5 = 0x0.333..., 1/25 = 0x0.0A3D7 0A3D7 ...
+static_assert(PowerFor(-1).high == 0xCCCCCCCCCCCCCCCCu &&
+              PowerFor(-1).low == 0xCCCCCCCCCCCCCCCCu);
+static_assert(PowerFor(-2).high == 0xA3D70A3D70A3D70Au &&
+              PowerFor(-2).low == 0x3D70A3D70A3D70A3u);
+// 5 x 0xCCCCCCCCCCCCCCCD = 4 x 2^64 + 1.
+static_assert(PowerFor(-1).inverse == 0xCCCCCCCCCCCCCCCDu);
+static_assert(PowerFor(-27).inverse * kFivePowers[27] == 1);
+// 1 x 10^1: 0xA000000000000000 x 2^-60 (top bit at 126, one below);
+// 1 x 10^-1: 0xCCCCCCCCCCCCCCCD x 2^-67 (top bit at 190).
+static_assert(PowerFor(1).biased - 63 - 1 == 0x4002);
+static_assert(PowerFor(-1).biased - 63 - 1 == 0x3FFB);
+
+// rest | 2^63 from here on is within 3 units below a multiple of 2^63.
+constexpr std::uint64_t kCloseToCall = ~std::uint64_t{0} - 2;
+
+PackedExtended Normal(std::uint64_t bits, std::int64_t biased,
+                      FloatFlags flags) {
+  return {bits, static_cast<std::uint64_t>(biased) |
+                    static_cast<std::uint64_t>(flags) << 16};
+}
+
+// A value too close to a rounding boundary for the product: an exact
+// quotient by 5^k (an integer times 2^-k, below 2^64), or else the exact
+// division. Out of line, so that the common routes need no registers saved.
+[[gnu::noinline]] PackedExtended CloseToCall(std::uint64_t significand,
+                                             int scale) {
+  const std::uint64_t five = kFivePowers[static_cast<std::size_t>(-scale)];
+  const std::uint64_t quotient = significand * PowerFor(scale).inverse;
+  if (u128{quotient} * five == significand) {
+    const int lift = std::countl_zero(quotient);
+    return Normal(quotient << lift, kExtendedBias + 63 - lift + scale, 0);
+  }
+  const Flagged<ExtendedBits> exact =
+      RoundNormal(ExactProduct(significand, scale));
+  return Normal(exact.value.significand, exact.value.sign_exponent,
+                exact.raised);
+}
+
 }  // namespace
 
 Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
@@ -296,10 +417,58 @@ Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
   return Round(n, TruncatedProduct(n.digits, n.scale));
 }
 
-Flagged<ExtendedBits> ShortDecimalToExtended(std::uint64_t significand,
-                                             int scale) {
+Flagged<ExtendedBits> ShortDecimalToExtendedExactly(std::uint64_t significand,
+                                                    int scale) {
   if (significand == 0) return {{}, 0};
   return RoundNormal(ExactProduct(significand, scale));
+}
+
+PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
+  if (significand == 0) return {0, 0};
+  const int lift = std::countl_zero(significand);
+  const std::uint64_t m = significand << lift;
+  if (scale == 0) return Normal(m, kExtendedBias + 63 - lift, 0);
+  const ShortPower& power = PowerFor(scale);
+  std::int64_t biased = power.biased - lift;
+  if (scale > 0) {
+    const u128 product = u128{m} * power.high;
+    auto bits = static_cast<std::uint64_t>(product >> 64);
+    auto rest = static_cast<std::uint64_t>(product);
+    if (bits < kIntegerBit) {
+      bits = bits << 1 | rest >> 63;
+      rest <<= 1;
+      --biased;
+    }
+    if (rest == 0) return Normal(bits, biased, 0);  // as typed: 35e1
+    // Up past half, or at half to an even significand: when
+    // rest + 2^63 - 1 + the last bit carries out.
+    const std::uint64_t sum = rest + (kIntegerBit - 1 + (bits & 1));
+    bits += sum < rest ? 1 : 0;
+    if (bits == 0) {  // carried into the next power of two
+      bits = kIntegerBit;
+      ++biased;
+    }
+    return Normal(bits, biased, kFlagInexact);
+  }
+
+  // The top 128 bits, added in words: GCC's 128-bit addition of a word
+  // takes one more register.
+  const u128 upper = u128{m} * power.high;
+  const auto lower = static_cast<std::uint64_t>((u128{m} * power.low) >> 64);
+  auto rest = static_cast<std::uint64_t>(upper) + lower;
+  auto bits = static_cast<std::uint64_t>(upper >> 64) + (rest < lower ? 1 : 0);
+  if (bits < kIntegerBit) {
+    bits = bits << 1 | rest >> 63;
+    rest <<= 1;
+    --biased;
+  }
+  if ((rest | kIntegerBit) >= kCloseToCall) {
+    return CloseToCall(significand, scale);
+  }
+  // Never carries: within half a unit below 2^e, n x 10^-k would make
+  // 5^k - n x 2^c lie in (0, 5^k x 2^-65], c = -(e + k), with no integer
+  // there (for e + k >= 0, 2^e x 10^k - n in (0, 1) instead).
+  return Normal(bits + (rest >> 63), biased, kFlagInexact);
 }
 
 }  // namespace shisoku

@@ -40,7 +40,29 @@ Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number);
 //   ShortDecimalToExtended(1, -1)    0.1, as DecimalToExtended({"1", -1})
 //   ShortDecimalToExtended(0, 5)     +0, no flags
 inline constexpr int kMaxShortScale = 27;
-Flagged<ExtendedBits> ShortDecimalToExtended(std::uint64_t significand,
-                                             int scale);
+
+// ShortDecimalToExtended's result in two 64-bit words, which come back in
+// registers where the 24-byte Flagged<ExtendedBits> goes through memory
+// and costs the function a frame: the biased exponent in bits 0..15 and
+// the flags from bit 16 up.
+struct PackedExtended {
+  std::uint64_t significand;
+  std::uint64_t exponent_and_flags;
+};
+PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale);
+
+inline Flagged<ExtendedBits> ShortDecimalToExtended(std::uint64_t significand,
+                                                    int scale) {
+  const PackedExtended packed = ShortDecimalToPacked(significand, scale);
+  return {{static_cast<std::uint16_t>(packed.exponent_and_flags),
+           packed.significand},
+          static_cast<FloatFlags>(packed.exponent_and_flags >> 16)};
+}
+
+// The same by exact division alone, where the one above multiplies by a
+// truncated power and falls back on this only near a rounding boundary.
+// Slower; kept for the tests to compare with.
+Flagged<ExtendedBits> ShortDecimalToExtendedExactly(std::uint64_t significand,
+                                                    int scale);
 
 }  // namespace shisoku
