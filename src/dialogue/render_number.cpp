@@ -225,11 +225,9 @@ std::size_t RenderFifteenDigits(const BinaryValue& v, char* out) {
 
   // Sixteen digits, the first always 0.
   const std::uint64_t high =
-      DigitLanes<10000>(static_cast<std::uint32_t>(kept / 100'000'000)) +
-      kDigitsToText;
+      DigitLanes<10000>(kept / 100'000'000) + kDigitsToText;
   const std::uint64_t low =
-      DigitLanes<10000>(static_cast<std::uint32_t>(kept % 100'000'000)) +
-      kDigitsToText;
+      DigitLanes<10000>(kept % 100'000'000) + kDigitsToText;
   std::array<char, 16> sixteen;
   StoreWord(sixteen.data(), ReverseBytes(high));
   StoreWord(sixteen.data() + 8, ReverseBytes(low));

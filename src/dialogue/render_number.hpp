@@ -49,10 +49,19 @@ std::size_t RenderWideNumberInto(double value, char* out);
 // multiplication (10486 / 2^20 and 103 / 2^10 divide exactly by 100 and by
 // 10 over the lanes' ranges), then moves the quotient up into a lane of its
 // own with one more: x + q x (2^k - d).
+// n is below 10^8. n / kSplit is n x ceil(2^40 / kSplit) / 2^40: the
+// excess of the multiplier, times n, stays below 2^40, and the product
+// below 2^64.
 template <std::uint32_t kSplit>
-constexpr std::uint64_t DigitLanes(std::uint32_t n) {
+constexpr std::uint64_t DigitLanes(std::uint64_t n) {
+  constexpr std::uint64_t kReciprocal =
+      ((std::uint64_t{1} << 40) - 1) / kSplit + 1;
+  static_assert((kReciprocal * kSplit - (std::uint64_t{1} << 40)) *
+                    100'000'000 <
+                std::uint64_t{1} << 40);
+  const std::uint64_t quotient = n * kReciprocal >> 40;
   const std::uint64_t fours =
-      n + std::uint64_t{n / kSplit} * ((std::uint64_t{1} << 32) - kSplit);
+      n + quotient * ((std::uint64_t{1} << 32) - kSplit);
   const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x7F'0000'007F;
   const std::uint64_t pairs = fours + hundreds * ((1 << 16) - 100);
   const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F'000F'000F'000F;
@@ -80,8 +89,9 @@ inline constexpr std::uint64_t kPointDigitsToText = 0x3030'3030'2E30'3030;
 inline std::size_t RenderNumberInto(double value, char* out) {
   using render_detail::DigitLanes;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
-  if (magnitude >= render_detail::kFifteenDigitsFrom) [[unlikely]] {
+  const std::uint64_t doubled_magnitude = bits << 1;  // the sign bit dropped
+  if (doubled_magnitude >= render_detail::kFifteenDigitsFrom << 1)
+      [[unlikely]] {
     return render_detail::RenderWideNumberInto(value, out);
   }
   // significand x 1000 / 2^shift rounded half up is the shift by one less,
@@ -92,7 +102,7 @@ inline std::size_t RenderNumberInto(double value, char* out) {
   const std::uint64_t significand =
       (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
   const int shift_less_one =
-      std::min(1074 - static_cast<int>(magnitude >> 52), 63);
+      std::min(1074 - static_cast<int>(doubled_magnitude >> 53), 63);
   const std::uint64_t thousandths =
       ((significand * 1000 >> shift_less_one) + 1) >> 1;
 
@@ -102,8 +112,7 @@ inline std::size_t RenderNumberInto(double value, char* out) {
   char* const at = out + minus;
   constexpr std::uint64_t kTenToSeven = 10'000'000;
   if (thousandths < kTenToSeven) [[likely]] {
-    const std::uint64_t lanes =
-        DigitLanes<1000>(static_cast<std::uint32_t>(thousandths));
+    const std::uint64_t lanes = DigitLanes<1000>(thousandths);
     // The units digit's lane marked so that it counts as nonzero.
     const auto zeros = static_cast<unsigned>(
                            std::countl_zero(lanes | std::uint64_t{1} << 32)) /
@@ -113,10 +122,9 @@ inline std::size_t RenderNumberInto(double value, char* out) {
     return minus + 8 - zeros;
   }
   const std::uint64_t high = thousandths / kTenToSeven;
-  const std::uint64_t high_lanes =
-      DigitLanes<10000>(static_cast<std::uint32_t>(high));
-  const std::uint64_t low_lanes = DigitLanes<1000>(
-      static_cast<std::uint32_t>(thousandths - high * kTenToSeven));
+  const std::uint64_t high_lanes = DigitLanes<10000>(high);
+  const std::uint64_t low_lanes =
+      DigitLanes<1000>(thousandths - high * kTenToSeven);
   // high is at least 1: no mark needed.
   const auto zeros = static_cast<unsigned>(std::countl_zero(high_lanes)) / 8;
   StoreWord(at, ReverseBytes((high_lanes + render_detail::kDigitsToText)
