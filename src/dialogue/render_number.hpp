@@ -42,16 +42,16 @@ inline constexpr std::uint64_t kFifteenDigitsFrom =
 // Magnitudes from kFifteenDigitsFrom up.
 std::size_t RenderWideNumberInto(double value, char* out);
 
-// The decimal digits of n / kSplit and of n % kSplit, both below 10^4, four
-// of each, as values 0..9, one in each byte: the most significant in the
-// highest byte, so that ReverseBytes puts them in reading order for
-// StoreWord. Each step splits every lane into quotient and remainder in one
-// multiplication (10486 / 2^20 and 103 / 2^10 divide exactly by 100 and by
-// 10 over the lanes' ranges), then moves the quotient up into a lane of its
-// own with one more: x + q x (2^k - d).
-// n is below 10^8. n / kSplit is n x ceil(2^40 / kSplit) / 2^40: the
-// excess of the multiplier, times n, stays below 2^40, and the product
-// below 2^64.
+// For n < 10^8, the decimal digits of n / kSplit and of n % kSplit, both
+// below 10^4, four of each, as values 0..9, one in each byte: the most
+// significant in the highest byte, so that ReverseBytes puts them in
+// reading order for StoreWord.
+// n / kSplit is n x ceil(2^40 / kSplit) / 2^40: the multiplier's excess
+// times n stays below 2^40, and the product below 2^64. Then each step
+// splits every lane into quotient and remainder in one multiplication
+// (10486 / 2^20 and 103 / 2^10 divide exactly by 100 and by 10 over the
+// lanes' ranges) and moves the quotient up into a lane of its own with one
+// more: x + q x (2^k - d).
 template <std::uint32_t kSplit>
 constexpr std::uint64_t DigitLanes(std::uint64_t n) {
   constexpr std::uint64_t kReciprocal =
@@ -68,9 +68,10 @@ constexpr std::uint64_t DigitLanes(std::uint64_t n) {
   return pairs + tens * ((1 << 8) - 10);
 }
 
+// Added to digit lanes, these make them text: '0' in every byte; and the
+// same around a point, for the four integer digits, zero lane and three
+// decimals of DigitLanes<1000> of n < 10^7.
 inline constexpr std::uint64_t kDigitsToText = 0x3030'3030'3030'3030;
-// The same for four integer digits, the point and three decimals, as
-// DigitLanes<1000> of n < 10^7 gives them with a zero lane between.
 inline constexpr std::uint64_t kPointDigitsToText = 0x3030'3030'2E30'3030;
 
 }  // namespace render_detail
