@@ -9,13 +9,14 @@
 
 namespace shisoku {
 
+// Written as swaps of ever larger halves, which compilers turn into one
+// byte-swap instruction (and two of them into none).
 constexpr std::uint64_t ReverseBytes(std::uint64_t word) {
-  std::uint64_t reversed = 0;
-  for (int i = 0; i < 8; ++i) {
-    reversed = reversed << 8 | (word & 0xFF);
-    word >>= 8;
-  }
-  return reversed;
+  word =
+      (word & 0x00FF'00FF'00FF'00FF) << 8 | (word >> 8 & 0x00FF'00FF'00FF'00FF);
+  word = (word & 0x0000'FFFF'0000'FFFF) << 16 |
+         (word >> 16 & 0x0000'FFFF'0000'FFFF);
+  return word << 32 | word >> 32;
 }
 
 inline std::uint64_t LoadWord(const char* bytes) {

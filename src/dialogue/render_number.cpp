@@ -3,13 +3,15 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "console/integer_powers.hpp"
 #include "console/memory_words.hpp"
 
 namespace shisoku {
 namespace {
+
+using render_detail::DigitLanes;
+using render_detail::kDigitsToText;
 
 // 128-bit arithmetic, which both compilers and all our hosts provide.
 __extension__ typedef unsigned __int128 Uint128;
@@ -40,31 +42,6 @@ char* WriteDigitsBackwards(std::uint64_t n, char* end) {
   return end;
 }
 
-// The eight decimal digits of n < 10^8, most significant first, one in
-// each byte of the result from the lowest up (StoreWord puts them in
-// memory in that order), as values 0..9.
-// Each step splits every lane into two in one multiplication: 10486 / 2^20
-// and 103 / 2^10 divide exactly by 100 and by 10 over the lanes' ranges.
-std::uint64_t EightDigits(std::uint32_t n) {
-  const std::uint64_t fours = n / 10000 | std::uint64_t{n % 10000} << 32;
-  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x7F'0000'007F;
-  const std::uint64_t pairs = hundreds | (fours - hundreds * 100) << 16;
-  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F'000F'000F'000F;
-  return tens | (pairs - tens * 10) << 8;
-}
-
-// ".000", ".001", ... ".999".
-constexpr auto kPointAndDecimals = [] {
-  std::array<char, 4000> texts{};
-  for (std::size_t i = 0; i < 1000; ++i) {
-    texts[4 * i] = '.';
-    texts[4 * i + 1] = static_cast<char>('0' + i / 100);
-    texts[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
-    texts[4 * i + 3] = static_cast<char>('0' + i % 10);
-  }
-  return texts;
-}();
-
 // Appends to a buffer that is known to be large enough.
 class TextBuilder {
  public:
@@ -83,60 +60,9 @@ class TextBuilder {
   char* end_;
 };
 
-// Magnitudes below 10^12 round to a multiple of 10^-3. m x 1000 is below
-// 10^15 < 2^50, and significand x 1000 below 2^63, so integer arithmetic on
-// the exact value suffices.
-std::size_t RenderBelowTenToTwelve(const BinaryValue& v, char* out) {
-  std::uint64_t thousandths = v.significand * 1000;
-  if (v.exponent >= 0) {
-    thousandths <<= v.exponent;  // an integer m: below 10^15 after scaling
-  } else {
-    const int shift = -v.exponent;
-    if (shift >= 64) {
-      thousandths = 0;  // below 2^63 / 2^64: less than half a thousandth
-    } else {
-      // Half a unit added first: a halfway case goes away from zero. Below
-      // 2^63 + 2^62, so nothing carries out.
-      thousandths = (thousandths + (std::uint64_t{1} << (shift - 1))) >> shift;
-    }
-  }
-  // The integer part eight digits at a time (at most 13 of them, the
-  // first five only from 10^8 up), shifted past its leading zeros (the
-  // units digit always stays) and stored straight into `out`, each word
-  // overwriting the spare bytes of the one before; then the point and the
-  // decimals from a table. Nothing is read back from memory just written.
-  constexpr std::uint64_t kTenToEight = 100'000'000;
-  constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
-  const std::uint64_t integer = thousandths / 1000;
-  const auto decimals = static_cast<std::size_t>(thousandths % 1000);
-  const bool minus = v.negative & (thousandths != 0);  // no branch
-  out[0] = '-';
-  char* at = out + minus;
-  auto put_word = [&at](std::uint64_t digits, std::uint64_t keep_from) {
-    // keep_from: a bit in the byte of the first digit that must stay.
-    const int zeros = std::countr_zero(digits | keep_from) / 8;
-    const std::uint64_t ascii = (digits + kAscii) >> (8 * zeros);
-    StoreWord(at, ascii);
-    at += 8 - zeros;
-  };
-  if (integer < kTenToEight) [[likely]] {
-    put_word(EightDigits(static_cast<std::uint32_t>(integer)),
-             std::uint64_t{1} << 56);
-  } else {
-    put_word(EightDigits(static_cast<std::uint32_t>(integer / kTenToEight)),
-             std::uint64_t{1} << 56);
-    const std::uint64_t low =
-        EightDigits(static_cast<std::uint32_t>(integer % kTenToEight)) + kAscii;
-    StoreWord(at, low);
-    at += 8;
-  }
-  std::memcpy(at, kPointAndDecimals.data() + 4 * decimals, 4);
-  return static_cast<std::size_t>(at + 4 - out);
-}
-
-// The exact decimal expansion of a magnitude of at least 10^12: its digits
-// and how many of them stand before the point. Such a value has at most 13
-// binary fraction digits, hence at most 13 decimal ones.
+// The exact decimal expansion of a magnitude above 2^39: its digits and how
+// many of them stand before the point. Such a value has at most 13 binary
+// fraction digits, hence at most 13 decimal ones.
 struct DecimalExpansion {
   std::array<char, 320> digits;
   std::size_t size = 0;
@@ -218,7 +144,9 @@ void ExpandWithFraction(std::uint64_t significand, int shift,
 
 // Magnitudes of 10^12 and more keep 15 significant digits: the unit is
 // 10^(E-14), so the 16th digit alone decides the rounding (a halfway case,
-// 5 followed by zeros, goes up like anything above it).
+// 5 followed by zeros, goes up like anything above it). Between 10^12 -
+// 2^-11 and 10^12, where the thousandths round up to 10^15, that unit is
+// 10^-3 itself, so they take the same way.
 constexpr std::size_t kKept = 15;
 
 // The 15 kept digits, not yet rounded, and the digit after them.
@@ -228,9 +156,10 @@ struct KeptDigits {
   std::size_t integer_digits;
 };
 
-// For a magnitude of at least 10^12 below 2^64: its integer part and at
-// most 13 binary fraction digits (10^12 > 2^39 leaves 13 of the 53), each
-// decimal digit of which is floor(fraction x 10^k / 2^shift) % 10.
+// For a magnitude from 10^12 - 2^-11 below 2^64, whose integer part has at
+// least 12 digits: that part and at most 13 binary fraction digits (the
+// magnitude is above 2^39, which leaves 13 of the 53), each decimal digit
+// of which is floor(fraction x 10^k / 2^shift) % 10.
 bool KeepFromBinary(const BinaryValue& v, KeptDigits& out) {
   std::uint64_t integer = 0;
   std::uint64_t fraction = 0;
@@ -244,7 +173,7 @@ bool KeepFromBinary(const BinaryValue& v, KeptDigits& out) {
   } else {
     return false;
   }
-  std::size_t digits = 13;
+  std::size_t digits = 12;
   while (digits < kTenPowers.size() && integer >= kTenPowers[digits]) {
     ++digits;
   }
@@ -282,7 +211,7 @@ KeptDigits KeepFromExpansion(const BinaryValue& v) {
   return out;
 }
 
-std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
+std::size_t RenderFifteenDigits(const BinaryValue& v, char* out) {
   KeptDigits k;
   if (!KeepFromBinary(v, k)) k = KeepFromExpansion(v);
   std::uint64_t kept = k.kept;
@@ -295,14 +224,13 @@ std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
   }
 
   // Sixteen digits, the first always 0.
-  constexpr std::uint64_t kAscii = 0x3030'3030'3030'3030;
   const std::uint64_t high =
-      EightDigits(static_cast<std::uint32_t>(kept / 100'000'000)) + kAscii;
+      DigitLanes<10000>(kept / 100'000'000) + kDigitsToText;
   const std::uint64_t low =
-      EightDigits(static_cast<std::uint32_t>(kept % 100'000'000)) + kAscii;
+      DigitLanes<10000>(kept % 100'000'000) + kDigitsToText;
   std::array<char, 16> sixteen;
-  StoreWord(sixteen.data(), high);
-  StoreWord(sixteen.data() + 8, low);
+  StoreWord(sixteen.data(), ReverseBytes(high));
+  StoreWord(sixteen.data() + 8, ReverseBytes(low));
   const char* const digits = sixteen.data() + 1;
   TextBuilder text(out);
   if (v.negative) text.Put('-');
@@ -311,7 +239,7 @@ std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
     text.PutZeros(integer_digits - kKept);
     text.Put('.');
     text.PutZeros(3);
-  } else {  // 13 or 14 integer digits: one or two decimals survive
+  } else {  // 12 to 14 integer digits: one to three decimals survive
     text.Put(digits, digits + integer_digits);
     text.Put('.');
     text.Put(digits + integer_digits, digits + kKept);
@@ -322,10 +250,8 @@ std::size_t RenderFromTenToTwelve(const BinaryValue& v, char* out) {
 
 }  // namespace
 
-std::size_t RenderNumberInto(double value, char* out) {
-  const BinaryValue v = Decompose(value);
-  if (value < 1e12 && value > -1e12) return RenderBelowTenToTwelve(v, out);
-  return RenderFromTenToTwelve(v, out);
+std::size_t render_detail::RenderWideNumberInto(double value, char* out) {
+  return RenderFifteenDigits(Decompose(value), out);
 }
 
 RenderedNumber RenderNumber(double value) {

@@ -39,6 +39,10 @@ inline constexpr RenderCase kRenderCases[] = {
     {std::numeric_limits<double>::min(), "0.000"},
     {0.0009765625, "0.001"},  // 2^-10
     {-0.0009765625, "-0.001"},
+    // The doubles either side of 2^-11, the last binade whose thousandths
+    // come from a shift below 64: 0.9765624... and 0.4882812... thousandths.
+    {0x1.fffffffffffffp-11, "0.001"},
+    {0x1.0000000000001p-11, "0.000"},
     {1.0, "1.000"},
     {-2.0, "-2.000"},
     {0.25, "0.250"},
@@ -59,7 +63,25 @@ inline constexpr RenderCase kRenderCases[] = {
     {2.0005, "2.001"},  // the double lies slightly above
     {9.9995, "9.999"},  // the double lies slightly below
     {0.1 + 0.2, "0.300"},
+    // Zeros inside the integer digits stay; only leading ones go.
+    {100.0625, "100.063"},
+    {1234.5, "1234.500"},
+    {12345678.5, "12345678.500"},
+    {10000000.0625, "10000000.063"},
+    {100000000000.0625, "100000000000.063"},
+    // Around 10^7 thousandths, where a second word of digits begins:
+    // 10^4 - 2^-10 is 9999999.0234375 thousandths, 10^4 - 2^-11 is
+    // 9999999.51171875 and rounds up to 10^7.
+    {9999.9990234375, "9999.999"},
+    {9999.99951171875, "10000.000"},
+    {-9999.99951171875, "-10000.000"},
+    {10000.0, "10000.000"},
     // Just below 10^12: still three decimals.
+    {999999999999.875, "999999999999.875"},
+    // 10^12 - 5 x 2^-13: 999999999999999.389... thousandths, the most
+    // below 10^15; the next double up rounds to 10^15.
+    {999999999999.9993896484375, "999999999999.999"},
+    {-999999999999.9993896484375, "-999999999999.999"},
     {999999999999.0048828125, "999999999999.005"},
     {999999999999.9995, "1000000000000.000"},  // ...999.99951171875
     {999999999999.9998779296875, "1000000000000.000"},

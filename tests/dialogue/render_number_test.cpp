@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -24,8 +25,41 @@ TEST(RenderNumber, HandWorkedCases) {
 TEST(RenderNumber, LongestRenderingFillsTheBuffer) {
   EXPECT_EQ(RenderNumber(test::kLargestDouble).view().size(),
             kMaxRenderedNumber - 1);
-  EXPECT_EQ(RenderNumber(-test::kLargestDouble).view().size(),
+  // Written in place, nothing goes past the room.
+  std::array<char, kMaxRenderedNumber + 16> buffer;
+  buffer.fill('#');
+  EXPECT_EQ(RenderNumberInto(-test::kLargestDouble, buffer.data()),
             kMaxRenderedNumber);
+  EXPECT_EQ(std::string_view(buffer.data() + kMaxRenderedNumber, 16),
+            std::string(16, '#'));
+}
+
+// The digit lanes over their whole range against digits taken one at a
+// time: n counts up as eight decimal digits, most significant first.
+// DigitLanes<1000> leaves a zero lane before the last three digits.
+TEST(RenderNumber, DigitLanesOfEveryNumber) {
+  auto lanes = [](const std::array<std::uint64_t, 8>& digits) {
+    std::uint64_t word = 0;
+    for (const std::uint64_t d : digits) word = word << 8 | d;
+    return word;
+  };
+  std::array<std::uint64_t, 8> digits{};
+  for (std::uint64_t n = 0; n < 100'000'000; ++n) {
+    if (render_detail::DigitLanes<10000>(n) != lanes(digits)) {
+      FAIL() << "DigitLanes<10000>(" << n << ")";
+    }
+    if (n < 10'000'000) {
+      const std::array<std::uint64_t, 8> with_point = {
+          digits[1], digits[2], digits[3], digits[4],
+          0,         digits[5], digits[6], digits[7]};
+      if (render_detail::DigitLanes<1000>(n) != lanes(with_point)) {
+        FAIL() << "DigitLanes<1000>(" << n << ")";
+      }
+    }
+    for (std::size_t i = digits.size(); i-- > 0 && ++digits[i] == 10;) {
+      digits[i] = 0;
+    }
+  }
 }
 
 // Random finite doubles, their exponents spread evenly over the whole
