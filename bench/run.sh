@@ -74,16 +74,21 @@ print(f"static const unsigned long kByteCount = {len(data)};")
 PY
 gcc -O2 -static -I. -o write_only "$HERE/write_only.c"
 gcc -O2 -static -DOUTPUT_BYTES="\"$WORK/session.ref\"" -o floor "$HERE/floor.c"
+# The same with the program's own output block size.
+gcc -O2 -static -DOUTPUT_BYTES="\"$WORK/session.ref\"" \
+  -DBLOCK_BYTES="(256 * 1024)" -o floor_256k "$HERE/floor.c"
 gcc -O2 -static -o obvious "$HERE/obvious.c" -lm
 gcc -O2 -o timer "$HERE/timer.c"
 ./write_only | cmp -s - one.ref || {
   echo "run.sh: write_only does not write the one-cycle output" >&2
   exit 1
 }
-./floor | cmp -s - session.ref || {
-  echo "run.sh: floor does not write the session's output" >&2
-  exit 1
-}
+for floor in ./floor ./floor_256k; do
+  "$floor" | cmp -s - session.ref || {
+    echo "run.sh: $floor does not write the session's output" >&2
+    exit 1
+  }
+done
 if [[ -n $SOFTWARE ]]; then
   "$SOFTWARE" <session.in | cmp -s - session.ref || {
     echo "run.sh: the software arithmetic writes other bytes" >&2
@@ -94,6 +99,7 @@ fi
 # timer prints: median_a median_b ratio rss_a rss_b
 timed() { ./timer "$SAMPLES" 1 "$@"; }
 vs_floor=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./floor)
+vs_floor_256k=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./floor_256k)
 vs_obvious=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./obvious)
 vs_mawk=$(timed session.in out.a "$PROGRAM" -- awk.data out.b "$MAWK" -f calc.awk)
 # dd copies the same bytes through user space in 64 KiB blocks: a read and
@@ -155,6 +161,9 @@ row "instructions per cycle (callgrind)" "$(per_cycle "$ins_ours")" \
   "" "<= 1,000"
 row "batch time / the floor" "$(ms "$(field "$vs_floor" 1)")" \
   "$(ms "$(field "$vs_floor" 2)")" "$(ratio "$vs_floor")" "<= 1.5"
+row "batch time / the floor in 256 KiB blocks (the program's own size)" \
+  "$(ms "$(field "$vs_floor_256k" 1)")" "$(ms "$(field "$vs_floor_256k" 2)")" \
+  "$(ratio "$vs_floor_256k")" ""
 row "batch time / the obvious C program" "$(ms "$(field "$vs_obvious" 1)")" \
   "$(ms "$(field "$vs_obvious" 2)")" "$(ratio "$vs_obvious")" "<= 0.167"
 row "batch time / mawk" "$(ms "$(field "$vs_mawk" 1)")" \
