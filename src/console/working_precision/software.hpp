@@ -253,4 +253,7 @@ inline Flagged<double> Narrow(Extended x) {
           below != 0 ? kFlagInexact : 0u};
 }
 
+// Nothing to save here: the flags are values.
+inline double NarrowValue(Extended x) { return Narrow(x).value; }
+
 }  // namespace shisoku::software

@@ -15,6 +15,7 @@
 //   Flagged<Extended> Add(Extended, Extended);      and Subtract,
 //   Flagged<Extended> Multiply(Extended, Extended); Divide: one rounding
 //   Flagged<double> Narrow(Extended);         the second rounding
+//   double NarrowValue(Extended);             the same, flags unread
 //   Extended Negate(Extended);                exact, raises nothing
 //   Extended FromBits(ExtendedBits);  ExtendedBits ToBits(Extended);
 //

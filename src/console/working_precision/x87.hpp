@@ -96,6 +96,15 @@ inline Flagged<double> Narrow(Extended x) {
   return {narrow, RaisedFlags()};
 }
 
+// The same rounding when its flags cannot matter: no status read, which
+// would wait for every x87 step before it.
+inline double NarrowValue(Extended x) {
+  Pin(x.value);
+  double narrow = static_cast<double>(x.value);
+  Pin(narrow);
+  return narrow;
+}
+
 inline Flagged<Extended> Add(Extended x, Extended y) {
   Pin(x.value);
   Pin(y.value);
