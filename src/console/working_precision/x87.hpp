@@ -6,6 +6,7 @@
 // raised.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -82,11 +83,19 @@ inline void Pin(long double& value) {
 }
 inline void Pin(double& value) { asm volatile("" : "+x"(value) : : "memory"); }
 
+// Widening is exact: of the five flags only invalid can come of it, and
+// only from a signaling NaN, so the status is read for a NaN alone (a
+// status read waits for every x87 step before it). The differential test
+// compares the flags of every class of double with the software's.
 inline Flagged<Extended> Widen(double x) {
   Pin(x);
   long double wide = x;
   Pin(wide);
-  return {{wide}, RaisedFlags()};
+  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
+  constexpr std::uint64_t kInfinity = 0x7FF0'0000'0000'0000;
+  if ((std::bit_cast<std::uint64_t>(x) & kMagnitude) > kInfinity) [[unlikely]]
+    return {{wide}, RaisedFlags()};
+  return {{wide}, 0};
 }
 
 inline Flagged<double> Narrow(Extended x) {

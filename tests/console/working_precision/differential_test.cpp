@@ -125,9 +125,14 @@ class WorkingPrecisionDifferential : public ::testing::Test {
   void CheckWiden(double value) {
     x87::ClearFlags();
     const auto hardware = x87::Widen(value);
+    // Widen reads the status for a NaN alone; what the unit really raised
+    // is held to the same flags.
+    const FloatFlags status = x87::RaisedFlags();
     const auto ours = software::Widen(value);
     Compare("Widen " + Hex(value), x87::ToBits(hardware.value), hardware.raised,
             software::ToBits(ours.value), ours.raised);
+    Compare("Widen " + Hex(value) + " (status)", x87::ToBits(hardware.value),
+            status, software::ToBits(ours.value), ours.raised);
     CheckNarrow(x87::ToBits(hardware.value));
   }
 
