@@ -26,7 +26,7 @@ STARTUP_BATCH=${STARTUP_BATCH:-200}
 SPACES=${SPACES:-200000000}
 TOP=${TOP:-12}                          # functions shown from callgrind
 
-for tool in python3 gcc mawk valgrind callgrind_annotate bc /usr/bin/time; do
+for tool in python3 gcc mawk valgrind callgrind_annotate bc /usr/bin/time taskset; do
   command -v "$tool" >/dev/null || {
     echo "run.sh: $tool is missing (apt-get install -y python3 gcc mawk valgrind bc time)" >&2
     exit 1
@@ -96,8 +96,17 @@ if [[ -n $SOFTWARE ]]; then
   }
 fi
 
-# timer prints: median_a median_b ratio rss_a rss_b
-timed() { ./timer "$SAMPLES" 1 "$@"; }
+# The files just made (the floor's image alone is 33 MB) go to the disk
+# now: written back while the first figures are timed, they slowed the
+# program there by a quarter.
+sync
+
+# timer prints: median_a median_b ratio rss_a rss_b. Both programs of a
+# figure run on one core, PIN (the last one unless set): unpinned, the same
+# program's median here jumps between two levels some 30% apart from one
+# run to the next, as the scheduler places it.
+PIN=${PIN:-$(($(nproc) - 1))}
+timed() { taskset -c "$PIN" ./timer "$SAMPLES" 1 "$@"; }
 vs_floor=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./floor)
 vs_floor_256k=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./floor_256k)
 vs_obvious=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./obvious)
@@ -108,7 +117,7 @@ vs_dd=$(timed session.in out.a "$PROGRAM" -- session.ref out.b "$DD" bs=64K stat
 if [[ -n $SOFTWARE ]]; then
   software=$(timed session.in out.a "$SOFTWARE" -- session.in out.b "$PROGRAM")
 fi
-startup=$(./timer "$STARTUP_SAMPLES" "$STARTUP_BATCH" one.in out.a "$PROGRAM" -- \
+startup=$(taskset -c "$PIN" ./timer "$STARTUP_SAMPLES" "$STARTUP_BATCH" one.in out.a "$PROGRAM" -- \
   one.in out.b "$WORK/write_only")
 rm -f out.a out.b
 
@@ -150,7 +159,7 @@ row() {  # FIGURE OURS REFERENCE RATIO GOAL
 }
 ratio() { printf '%.3f' "$(field "$1" 3)"; }
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $SAMPLES samples"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $SAMPLES samples, timed on core $PIN"
 echo "batch session: $CYCLES cycles, $(wc -c <session.in) bytes in," \
   "$(wc -c <session.ref) bytes out; counted session: $COUNT_CYCLES cycles"
 echo
