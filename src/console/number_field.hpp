@@ -85,7 +85,10 @@ inline bool TakeFieldInPlace(InputStream& input, FieldInPlace& field) {
                 !IsDigit(InputStream::kSentinel));
   const char* const end = input.HeldEnd();
   const char* p = input.Ahead();
-  while (IsWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+  while ((ClassesOf(static_cast<unsigned char>(*p)) &
+          byte_class::kWhiteSpace) != 0) {
+    ++p;
+  }
   const char* const start = p;
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;

@@ -2,8 +2,6 @@
 // one shared input stream.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "console/character_class.hpp"
@@ -22,43 +20,21 @@ enum class ReadOutcome {
 // the common one-digit answer first, inline.
 ReadOutcome ReadIntegerOfAnyForm(InputStream& input, std::int16_t& target);
 
-namespace answer_detail {
-
-// Each byte's part in the common answer, one bit per place: white space
-// before the digit, the digit, and white space after it that the stream
-// passes as it is (not a carriage return, which it drops).
-inline constexpr std::uint8_t kBefore = 1, kDigit = 2, kAfter = 4;
-inline constexpr auto kAnswerParts = [] {
-  std::array<std::uint8_t, 256> parts{};
-  for (int c = 0; c < 256; ++c) {
-    parts[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-        (IsWhiteSpace(c) ? kBefore : 0) | (IsDigit(c) ? kDigit : 0) |
-        (IsWhiteSpace(c) &&
-                 !InputStream::IsSpecial(static_cast<unsigned char>(c))
-             ? kAfter
-             : 0));
-  }
-  return parts;
-}();
-
-}  // namespace answer_detail
-
 // One sign, then up to 65535 digits; the value is reduced modulo 65536 into
 // -32768..32767.
 inline ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
   // The answer as it is mostly typed: one digit between the white space
-  // left by the read before and a line feed or a space, told from a table
-  // with one test. The bytes from the block's end on are its sentinel,
+  // left by the read before and a line feed or a space, told from the byte
+  // classes with one test. The bytes from the block's end on are its sentinel,
   // which is none of them, and whatever follows it within
   // InputStream::kReadablePast.
-  using namespace answer_detail;
+  using namespace byte_class;
   const char* const p = input.Ahead();
   const auto digit = static_cast<unsigned char>(p[1]);
-  const unsigned parts =
-      kAnswerParts[static_cast<unsigned char>(p[0])] & kBefore;
-  if ((parts | (kAnswerParts[digit] & kDigit) |
-       (kAnswerParts[static_cast<unsigned char>(p[2])] & kAfter)) ==
-      (kBefore | kDigit | kAfter)) [[likely]] {
+  if (((ClassesOf(static_cast<unsigned char>(p[0])) & kWhiteSpace) |
+       (ClassesOf(digit) & kDigit) |
+       (ClassesOf(static_cast<unsigned char>(p[2])) & kPlainWhiteSpace)) ==
+      (kWhiteSpace | kDigit | kPlainWhiteSpace)) [[likely]] {
     target = static_cast<std::int16_t>(digit - '0');
     input.GoOnFrom(p + 2);
     return ReadOutcome::Stored;
