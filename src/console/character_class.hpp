@@ -43,4 +43,11 @@ static_assert(IsWhiteSpace('\t') && IsWhiteSpace('\r') && IsWhiteSpace(' ') &&
               !IsWhiteSpace('\b') && !IsWhiteSpace(0x0E) && !IsWhiteSpace(0) &&
               !IsWhiteSpace(-1) && !IsWhiteSpace(0xA0));
 
+static_assert(ClassesOf(' ') ==
+                  (byte_class::kWhiteSpace | byte_class::kPlainWhiteSpace) &&
+              ClassesOf('\r') == byte_class::kWhiteSpace &&
+              ClassesOf('7') == byte_class::kDigit && ClassesOf(0) == 0 &&
+              ClassesOf(0x1A) == 0 && ClassesOf(0xA0) == 0 &&
+              ClassesOf(0xB9) == 0);
+
 }  // namespace shisoku
