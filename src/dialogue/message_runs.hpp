@@ -49,9 +49,9 @@ inline constexpr std::array kAnswerRun = {
 // Every piece below may be read kRunPadding bytes from its start, so that a
 // short one is copied in one fixed-size move.
 inline constexpr std::size_t kRunPadding = 128;
-// The result pieces before a number are at most this long, the last one at
-// most kRunPadding (ResultPiecesFit).
-inline constexpr std::size_t kShortPiece = 32;
+// The result pieces before a number are at most this long (one 16-byte
+// move), the last one at most kRunPadding (ResultPiecesFit).
+inline constexpr std::size_t kShortPiece = 16;
 
 // What goes out from the read of Y to the continue read, around the three
 // rendered numbers: the blank line and the format up to X; the format
