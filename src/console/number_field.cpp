@@ -57,8 +57,6 @@ DecimalNumber NumberField::Number() const {
   return {{digit_chars.data(), count}, scale};
 }
 
-namespace {}  // namespace
-
 bool TakeLongFieldInPlace(InputStream& input, FieldInPlace& field) {
   const char* const end = input.HeldEnd();
   const char* p = input.Ahead();

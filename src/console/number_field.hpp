@@ -81,7 +81,8 @@ inline const char* TakeDigits(const char* p, std::uint64_t& value) {
 // end. Anything a short field cannot be (too many digits, a long exponent,
 // a scale out of range) goes the long way.
 inline bool TakeFieldInPlace(InputStream& input, FieldInPlace& field) {
-  static_assert(!IsWhiteSpace(InputStream::kSentinel) &&
+  static_assert((ClassesOf(InputStream::kSentinel) & byte_class::kWhiteSpace) ==
+                    0 &&
                 !IsDigit(InputStream::kSentinel));
   const char* const end = input.HeldEnd();
   const char* p = input.Ahead();

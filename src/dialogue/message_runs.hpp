@@ -119,13 +119,14 @@ constexpr void LayOut(const Catalogue& texts, Out& out) {
   }
 }
 
-// The number of pieces LayOut makes.
-inline constexpr std::size_t kPieceCount = 1 + 4 + 1 + 4 * 4;
+// The number of pieces LayOut makes: the menu run, one operands run per
+// operation, the rejected run, and four result pieces per operation.
+inline constexpr std::size_t kPieceCount =
+    1 + kOperandsRuns.size() + 1 + 4 * kOperationTexts.size();
 
 struct Counter {
   std::size_t size = 0;
-  std::size_t start = 0;
-  constexpr void Begin() { start = size; }
+  constexpr void Begin() {}
   constexpr void Put(std::string_view s) { size += s.size(); }
   constexpr void End() {}
 };

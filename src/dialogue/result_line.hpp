@@ -24,10 +24,6 @@ struct ResultLine {
 // right, by RenderNumber of x, y and z; every other byte copied unchanged.
 ResultLine RenderResultLine(Operation operation, double x, double y, double z);
 
-}  // namespace shisoku
-
-namespace shisoku {
-
 // Room PutResultRun needs: every piece is written as a fixed-size move.
 inline constexpr std::size_t kResultRunRoom =
     3 * kShortPiece + kRunPadding + 3 * kMaxRenderedNumber;

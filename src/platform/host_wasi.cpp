@@ -1,5 +1,5 @@
 // The WebAssembly host (wasm32-wasi): descriptors 0, 1 and 2 through
-// wasi-libc. In the browser, web/shisoku.js answers these calls: standard
+// wasi-libc. In the browser, web/wasi.js answers these calls: standard
 // input is the page's line-mode terminal, and a read that has no line yet
 // suspends the program until one is entered.
 //

@@ -378,6 +378,17 @@ PackedExtended Normal(std::uint64_t bits, std::int64_t biased,
                     static_cast<std::uint64_t>(flags) << 16};
 }
 
+// A product's top bit is at one of two places; from the lower one the
+// significand moves up by a bit, taking the next one from below it.
+void MoveUpOnce(std::uint64_t& bits, std::uint64_t& rest,
+                std::int64_t& biased) {
+  if (bits < kIntegerBit) {
+    bits = bits << 1 | rest >> 63;
+    rest <<= 1;
+    --biased;
+  }
+}
+
 // A value too close to a rounding boundary for the product: an exact
 // quotient by 5^k (an integer times 2^-k, below 2^64), or else the exact
 // division. Out of line, so that the common routes need no registers saved.
@@ -390,7 +401,7 @@ PackedExtended Normal(std::uint64_t bits, std::int64_t biased,
     return Normal(quotient << lift, kExtendedBias + 63 - lift + scale, 0);
   }
   const Flagged<ExtendedBits> exact =
-      RoundNormal(ExactProduct(significand, scale));
+      ShortDecimalToExtendedExactly(significand, scale);
   return Normal(exact.value.significand, exact.value.sign_exponent,
                 exact.raised);
 }
@@ -434,11 +445,7 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
     const u128 product = u128{m} * power.high;
     auto bits = static_cast<std::uint64_t>(product >> 64);
     auto rest = static_cast<std::uint64_t>(product);
-    if (bits < kIntegerBit) {
-      bits = bits << 1 | rest >> 63;
-      rest <<= 1;
-      --biased;
-    }
+    MoveUpOnce(bits, rest, biased);
     if (rest == 0) return Normal(bits, biased, 0);  // as typed: 35e1
     // Up past half, or at half to an even significand: when
     // rest + 2^63 - 1 + the last bit carries out.
@@ -457,11 +464,7 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
   const auto lower = static_cast<std::uint64_t>((u128{m} * power.low) >> 64);
   auto rest = static_cast<std::uint64_t>(upper) + lower;
   auto bits = static_cast<std::uint64_t>(upper >> 64) + (rest < lower ? 1 : 0);
-  if (bits < kIntegerBit) {
-    bits = bits << 1 | rest >> 63;
-    rest <<= 1;
-    --biased;
-  }
+  MoveUpOnce(bits, rest, biased);
   if ((rest | kIntegerBit) >= kCloseToCall) {
     return CloseToCall(significand, scale);
   }
