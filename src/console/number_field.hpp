@@ -91,8 +91,9 @@ inline bool TakeFieldInPlace(InputStream& input, FieldInPlace& field) {
     ++p;
   }
   const char* const start = p;
+  // No branch on the sign, which is there as often as not.
   const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
+  p += negative | (*p == '+');
   std::uint64_t value = 0;
   const char* const integer = p;
   p = field_in_place::TakeDigits(p, value);

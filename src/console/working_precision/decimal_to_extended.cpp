@@ -380,13 +380,14 @@ PackedExtended Normal(std::uint64_t bits, std::int64_t biased,
 
 // A product's top bit is at one of two places; from the lower one the
 // significand moves up by a bit, taking the next one from below it.
+// With no branch: which place it is follows the digits typed, as often one
+// as the other.
 void MoveUpOnce(std::uint64_t& bits, std::uint64_t& rest,
                 std::int64_t& biased) {
-  if (bits < kIntegerBit) {
-    bits = bits << 1 | rest >> 63;
-    rest <<= 1;
-    --biased;
-  }
+  const std::uint64_t up = ~bits >> 63;  // 1 when the top bit is clear
+  bits = bits << up | (rest >> 63 & up);
+  rest <<= up;
+  biased -= static_cast<std::int64_t>(up);
 }
 
 // A value too close to a rounding boundary for the product: an exact
