@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process figures for the built program, each beside a yardstick:
-# batch time against the floor (the same output bytes written from memory),
-# the obvious C program and mawk; start-up against a C program that only
-# writes; the software arithmetic against the x87; peak resident memory;
-# and user-space instructions per cycle counted with callgrind, ours and the
-# two peers'. Run by hand; not part of CI.
+# batch time against the floor (the same output bytes written from
+# memory), the obvious C program and mawk; the program's own work, its
+# output discarded in the process, against the floor; start-up against a C
+# program that only writes; the software arithmetic against the x87; peak
+# resident memory; and user-space instructions per cycle counted with
+# callgrind, ours and the two peers'. Run by hand; not part of CI.
 #
 #   bench/run.sh   (SAMPLES=21 CYCLES=100000 COUNT_CYCLES=10000 BUILD=build-bench)
 #
@@ -38,6 +39,13 @@ if [[ ! -x $PROGRAM ]]; then
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$BUILD" -j"$(nproc)" --target shisoku >/dev/null
 fi
+# The same program on a host that discards its output: its own work alone.
+# Built from this tree into its own folder, whatever BUILD names.
+DISCARD_BUILD=${DISCARD_BUILD:-$ROOT/build-bench-discard}
+cmake -S "$ROOT" -B "$DISCARD_BUILD" -DCMAKE_BUILD_TYPE=Release \
+  -DSHISOKU_BENCH=ON -DSHISOKU_TESTS=OFF >/dev/null
+cmake --build "$DISCARD_BUILD" -j"$(nproc)" --target shisoku_discard >/dev/null
+DISCARD=$DISCARD_BUILD/bench/shisoku_discard
 # The software arithmetic, once the branch has it.
 SOFTWARE=
 if [[ -f $ROOT/src/console/working_precision/software.cpp && -z ${NO_SOFTWARE:-} ]]; then
@@ -109,6 +117,7 @@ PIN=${PIN:-$(($(nproc) - 1))}
 timed() { taskset -c "$PIN" ./timer "$SAMPLES" 1 "$@"; }
 vs_floor=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./floor)
 vs_floor_256k=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./floor_256k)
+own_work=$(timed session.in out.a "$DISCARD" -- session.in out.b ./floor)
 vs_obvious=$(timed session.in out.a "$PROGRAM" -- session.in out.b ./obvious)
 vs_mawk=$(timed session.in out.a "$PROGRAM" -- awk.data out.b "$MAWK" -f calc.awk)
 # dd copies the same bytes through user space in 64 KiB blocks: a read and
@@ -173,6 +182,9 @@ row "batch time / the floor" "$(ms "$(field "$vs_floor" 1)")" \
 row "batch time / the floor in 256 KiB blocks (the program's own size)" \
   "$(ms "$(field "$vs_floor_256k" 1)")" "$(ms "$(field "$vs_floor_256k" 2)")" \
   "$(ratio "$vs_floor_256k")" ""
+row "the program's own work (its output discarded in the process) / the floor" \
+  "$(ms "$(field "$own_work" 1)")" "$(ms "$(field "$own_work" 2)")" \
+  "$(ratio "$own_work")" ""
 row "batch time / the obvious C program" "$(ms "$(field "$vs_obvious" 1)")" \
   "$(ms "$(field "$vs_obvious" 2)")" "$(ratio "$vs_obvious")" "<= 0.167"
 row "batch time / mawk" "$(ms "$(field "$vs_mawk" 1)")" \
