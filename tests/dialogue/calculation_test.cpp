@@ -5,6 +5,8 @@
 #include <bit>
 #include <cfenv>
 #include <cstdint>
+#include <limits>
+#include <set>
 #include <string>
 
 #include "cases/fault_cases.hpp"
@@ -73,6 +75,81 @@ TEST(Calculation, StaleFlagsAreNotReported) {
   std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
   EXPECT_EQ(Calculate(Operation::Add, 2, 3), 5.0);
   EXPECT_EQ(Host().error, "");
+}
+
+struct Outcome {
+  bool faulted = false;
+  std::string error;    // the fault message, if any
+  std::uint64_t z = 0;  // Z's bits when there was no fault
+};
+
+template <typename Calculation>
+Outcome OutcomeOf(Calculation calculation) {
+  Host() = test::HostRecord{};
+  Outcome outcome;
+  try {
+    outcome.z = std::bit_cast<std::uint64_t>(calculation());
+  } catch (const test::ProcessEnded& ended) {
+    EXPECT_EQ(ended.status, 1);
+    outcome.faulted = true;
+  }
+  outcome.error = Host().error;
+  return outcome;
+}
+
+// Calculate takes the steps unchecked first and checks them only when Z is
+// not finite. For every class of double on either side of every operation,
+// that gives what checking each step as it is taken gives: the same Z, or
+// the same fault reported.
+TEST(Calculation, UncheckedStepsFirstChangeNoOutcome) {
+  using Limits = std::numeric_limits<double>;
+  const double kValues[] = {
+      0.0,
+      -0.0,
+      Limits::denorm_min(),
+      -0x1p-1030,
+      0x1p-1022 - Limits::denorm_min(),
+      Limits::min(),
+      0x1p-600,
+      1.0,
+      -2.5,
+      0.1,
+      3.0,
+      0x1p600,
+      1e308,
+      0x1p1023,
+      Limits::max(),
+      -Limits::max(),
+      Limits::infinity(),
+      -Limits::infinity(),
+      Limits::quiet_NaN(),
+      Limits::signaling_NaN(),
+  };
+  StartUp();
+  std::set<std::string> seen;  // the fixture must reach every condition
+  for (const Operation operation : {Operation::Add, Operation::Subtract,
+                                    Operation::Multiply, Operation::Divide}) {
+    for (const double x : kValues) {
+      for (const double y : kValues) {
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<int>(operation) << " " << x << " " << y);
+        const Outcome fast =
+            OutcomeOf([&] { return Calculate(operation, x, y); });
+        const Outcome checked = OutcomeOf(
+            [&] { return CalculateCheckingEachStep(operation, x, y); });
+        EXPECT_EQ(fast.faulted, checked.faulted);
+        EXPECT_EQ(fast.error, checked.error);
+        if (!checked.faulted) {
+          EXPECT_EQ(fast.z, checked.z);
+        }
+        seen.insert(checked.faulted ? checked.error : "no fault");
+      }
+    }
+  }
+  EXPECT_EQ(seen,
+            (std::set<std::string>{"no fault", test::FaultMessage("Invalid"),
+                                   test::FaultMessage("Zero Divide"),
+                                   test::FaultMessage("Overflow")}));
 }
 
 }  // namespace

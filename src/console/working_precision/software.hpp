@@ -253,7 +253,18 @@ inline Flagged<double> Narrow(Extended x) {
           below != 0 ? kFlagInexact : 0u};
 }
 
-// Nothing to save here: the flags are values.
+// Nothing to save here: the flags are values, which the compiler drops.
 inline double NarrowValue(Extended x) { return Narrow(x).value; }
+inline Extended WidenValue(double x) { return Widen(x).value; }
+inline Extended AddValue(Extended x, Extended y) { return Add(x, y).value; }
+inline Extended SubtractValue(Extended x, Extended y) {
+  return Subtract(x, y).value;
+}
+inline Extended MultiplyValue(Extended x, Extended y) {
+  return Multiply(x, y).value;
+}
+inline Extended DivideValue(Extended x, Extended y) {
+  return Divide(x, y).value;
+}
 
 }  // namespace shisoku::software

@@ -16,6 +16,9 @@
 //   Flagged<Extended> Multiply(Extended, Extended); Divide: one rounding
 //   Flagged<double> Narrow(Extended);         the second rounding
 //   double NarrowValue(Extended);             the same, flags unread
+//   Extended WidenValue(double);              and AddValue, SubtractValue,
+//   Extended AddValue(Extended, Extended);    MultiplyValue, DivideValue:
+//                                             the steps, flags unread
 //   Extended Negate(Extended);                exact, raises nothing
 //   Extended FromBits(ExtendedBits);  ExtendedBits ToBits(Extended);
 //

@@ -146,6 +146,43 @@ inline Flagged<Extended> Divide(Extended x, Extended y) {
   return {{result}, RaisedFlags()};
 }
 
+// The steps again when their flags cannot matter: no status reads, each of
+// which would wait for every x87 step before it. Widening is exact.
+inline Extended WidenValue(double x) {
+  Pin(x);
+  long double wide = x;
+  Pin(wide);
+  return {wide};
+}
+inline Extended AddValue(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value + y.value;
+  Pin(result);
+  return {result};
+}
+inline Extended SubtractValue(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value - y.value;
+  Pin(result);
+  return {result};
+}
+inline Extended MultiplyValue(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value * y.value;
+  Pin(result);
+  return {result};
+}
+inline Extended DivideValue(Extended x, Extended y) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = x.value / y.value;
+  Pin(result);
+  return {result};
+}
+
 inline Extended Negate(Extended x) { return {-x.value}; }
 
 // The x87 memory format: the significand in bytes 0..7, sign and exponent
