@@ -6,41 +6,31 @@
 #include "console/working_precision/working_precision.hpp"
 
 namespace shisoku {
+namespace {
 
-static working::Extended ApplyValue(Operation operation, working::Extended x,
-                                    working::Extended y) {
+// The step of `operation` among the four given, checked ones or not.
+template <auto add, auto subtract, auto multiply, auto divide>
+auto Apply(Operation operation, working::Extended x, working::Extended y) {
   switch (operation) {
     case Operation::Add:
-      return working::AddValue(x, y);
+      return add(x, y);
     case Operation::Subtract:
-      return working::SubtractValue(x, y);
+      return subtract(x, y);
     case Operation::Multiply:
-      return working::MultiplyValue(x, y);
+      return multiply(x, y);
     case Operation::Divide:
       break;
   }
-  return working::DivideValue(x, y);
+  return divide(x, y);
 }
 
-static Flagged<working::Extended> Apply(Operation operation,
-                                        working::Extended x,
-                                        working::Extended y) {
-  switch (operation) {
-    case Operation::Add:
-      return working::Add(x, y);
-    case Operation::Subtract:
-      return working::Subtract(x, y);
-    case Operation::Multiply:
-      return working::Multiply(x, y);
-    case Operation::Divide:
-      break;
-  }
-  return working::Divide(x, y);
-}
+}  // namespace
 
 double Calculate(Operation operation, double x, double y) {
-  const double z = working::NarrowValue(
-      ApplyValue(operation, working::WidenValue(x), working::WidenValue(y)));
+  const double z =
+      working::NarrowValue(Apply<working::AddValue, working::SubtractValue,
+                                 working::MultiplyValue, working::DivideValue>(
+          operation, working::WidenValue(x), working::WidenValue(y)));
   if (std::isfinite(z)) [[likely]]
     return z;
   // Again, each step checked, so that a condition is reported by the step
@@ -52,7 +42,9 @@ double CalculateCheckingEachStep(Operation operation, double x, double y) {
   working::BeginGuardedSteps();
   const working::Extended left = Checked(working::Widen(x));
   const working::Extended right = Checked(working::Widen(y));
-  const working::Extended result = Checked(Apply(operation, left, right));
+  const working::Extended result =
+      Checked(Apply<working::Add, working::Subtract, working::Multiply,
+                    working::Divide>(operation, left, right));
   return Checked(working::Narrow(result));
 }
 
