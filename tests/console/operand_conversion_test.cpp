@@ -37,6 +37,16 @@ TEST(OperandConversion, NarrowingBelowTheThresholdReportsNothing) {
     check({sign, 0});
     check({sign, 1});
     check({sign, kIntegerBit - 1});  // the largest extended subnormal
+    // Either side of the smallest normal double and at 1: the least value,
+    // a tie to even either way, and what rounds up into the next binade.
+    for (const int exponent :
+         {kExtendedBias - 1023, kExtendedBias - 1022, kExtendedBias}) {
+      for (const std::uint64_t significand :
+           {kIntegerBit, kIntegerBit | 0x400, kIntegerBit | 0xC00,
+            ~std::uint64_t{0}}) {
+        check({static_cast<std::uint16_t>(sign | exponent), significand});
+      }
+    }
     check({static_cast<std::uint16_t>(sign | (kNarrowsUnchecked - 1)),
            ~std::uint64_t{0}});  // the largest value below 2^1023
     for (int i = 0; i < 100000; ++i) {

@@ -136,6 +136,19 @@ inline Flagged<Extended> Round(bool negative, int exponent, Wide m) {
   return {Pack(negative, exponent, kept), below != 0 ? kFlagInexact : 0u};
 }
 
+// The magnitude bits of the double nearest significand x 2^(field - 1023 -
+// 63), ties to even, for a significand with bit 63 set and a double
+// exponent field from 1 to 2046. The significand's leading bit adds 1 to
+// the field, and a carry out of the rounding one more: the field comes out
+// right either way, and from 2046 the carry gives the infinity.
+inline std::uint64_t RoundedMagnitude(std::uint64_t significand,
+                                      std::uint64_t field) {
+  const std::uint64_t kept = significand >> 11;
+  const std::uint64_t below = significand & 0x7FF;
+  const std::uint64_t up = (below > 0x400) | ((below == 0x400) & kept);
+  return ((field - 1) << 52) + kept + up;
+}
+
 // The out-of-line paths in software.cpp: operands that are not both finite
 // and nonzero, doubles that are not normal, results too small for a normal
 // double.
@@ -240,21 +253,30 @@ inline Flagged<double> Narrow(Extended x) {
   constexpr FloatFlags kOverflow = kFlagOverflow | kFlagInexact;
   if (exponent >= 0x7FF) [[unlikely]]
     return {std::bit_cast<double>(sign | kInfinity), kOverflow};
-  const std::uint64_t kept = a.significand >> 11;
-  const std::uint64_t below = a.significand & 0x7FF;
-  const bool up = below > 0x400 || (below == 0x400 && (kept & 1) != 0);
-  // The significand's leading bit adds 1 to the exponent field, and a carry
-  // out of the rounding one more: the field comes out right either way.
-  const std::uint64_t magnitude =
-      (static_cast<std::uint64_t>(exponent - 1) << 52) + kept + up;
+  const std::uint64_t magnitude = detail::RoundedMagnitude(
+      a.significand, static_cast<std::uint64_t>(exponent));
   if (magnitude >= kInfinity) [[unlikely]]
     return {std::bit_cast<double>(sign | kInfinity), kOverflow};
   return {std::bit_cast<double>(sign | magnitude),
-          below != 0 ? kFlagInexact : 0u};
+          (a.significand & 0x7FF) != 0 ? kFlagInexact : 0u};
 }
 
-// Nothing to save here: the flags are values, which the compiler drops.
-inline double NarrowValue(Extended x) { return Narrow(x).value; }
+// The flags are values, which the compiler drops. A normal value of the
+// double's normal range below 2^1023 (a typed operand, mostly) needs the
+// rounding alone, with none of the checks for the other classes.
+inline double NarrowValue(Extended x) {
+  const auto biased = static_cast<std::uint64_t>(detail::BiasedExponent(x));
+  constexpr std::uint64_t kNormalDoubleFrom = kExtendedBias - 1022;
+  if (biased - kNormalDoubleFrom < 2045 &&
+      (x.bits.significand & detail::kIntegerBit)) [[likely]] {
+    const std::uint64_t sign = static_cast<std::uint64_t>(detail::IsNegative(x))
+                               << 63;
+    return std::bit_cast<double>(
+        sign | detail::RoundedMagnitude(x.bits.significand,
+                                        biased - kExtendedBias + 1023));
+  }
+  return Narrow(x).value;
+}
 inline Extended WidenValue(double x) { return Widen(x).value; }
 inline Extended AddValue(Extended x, Extended y) { return Add(x, y).value; }
 inline Extended SubtractValue(Extended x, Extended y) {
