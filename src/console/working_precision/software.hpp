@@ -261,9 +261,10 @@ inline Flagged<double> Narrow(Extended x) {
           (a.significand & 0x7FF) != 0 ? kFlagInexact : 0u};
 }
 
-// The flags are values, which the compiler drops. A normal value of the
-// double's normal range below 2^1023 (a typed operand, mostly) needs the
-// rounding alone, with none of the checks for the other classes.
+// The steps without their flags. The flags are values here, which the
+// compiler drops; a normal value of the double's normal range below 2^1023
+// (a typed operand, mostly) needs the rounding alone to narrow, with none
+// of the checks for the other classes.
 inline double NarrowValue(Extended x) {
   const auto biased = static_cast<std::uint64_t>(detail::BiasedExponent(x));
   constexpr std::uint64_t kNormalDoubleFrom = kExtendedBias - 1022;

@@ -83,30 +83,16 @@ inline void Pin(long double& value) {
 }
 inline void Pin(double& value) { asm volatile("" : "+x"(value) : : "memory"); }
 
-// Widening is exact: of the five flags only invalid can come of it, and
-// only from a signaling NaN, so the status is read for a NaN alone (a
-// status read waits for every x87 step before it). The differential test
-// compares the flags of every class of double with the software's.
-inline Flagged<Extended> Widen(double x) {
+// The steps, each one x87 instruction between value barriers, without
+// their flags: for a caller to whom they cannot matter, since a status read
+// waits for every x87 step before it. Widening is exact.
+inline Extended WidenValue(double x) {
   Pin(x);
   long double wide = x;
   Pin(wide);
-  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
-  constexpr std::uint64_t kInfinity = 0x7FF0'0000'0000'0000;
-  if ((std::bit_cast<std::uint64_t>(x) & kMagnitude) > kInfinity) [[unlikely]]
-    return {{wide}, RaisedFlags()};
-  return {{wide}, 0};
+  return {wide};
 }
 
-inline Flagged<double> Narrow(Extended x) {
-  Pin(x.value);
-  double narrow = static_cast<double>(x.value);
-  Pin(narrow);
-  return {narrow, RaisedFlags()};
-}
-
-// The same rounding when its flags cannot matter: no status read, which
-// would wait for every x87 step before it.
 inline double NarrowValue(Extended x) {
   Pin(x.value);
   double narrow = static_cast<double>(x.value);
@@ -114,46 +100,6 @@ inline double NarrowValue(Extended x) {
   return narrow;
 }
 
-inline Flagged<Extended> Add(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value + y.value;
-  Pin(result);
-  return {{result}, RaisedFlags()};
-}
-
-inline Flagged<Extended> Subtract(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value - y.value;
-  Pin(result);
-  return {{result}, RaisedFlags()};
-}
-
-inline Flagged<Extended> Multiply(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value * y.value;
-  Pin(result);
-  return {{result}, RaisedFlags()};
-}
-
-inline Flagged<Extended> Divide(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value / y.value;
-  Pin(result);
-  return {{result}, RaisedFlags()};
-}
-
-// The steps again when their flags cannot matter: no status reads, each of
-// which would wait for every x87 step before it. Widening is exact.
-inline Extended WidenValue(double x) {
-  Pin(x);
-  long double wide = x;
-  Pin(wide);
-  return {wide};
-}
 inline Extended AddValue(Extended x, Extended y) {
   Pin(x.value);
   Pin(y.value);
@@ -161,6 +107,7 @@ inline Extended AddValue(Extended x, Extended y) {
   Pin(result);
   return {result};
 }
+
 inline Extended SubtractValue(Extended x, Extended y) {
   Pin(x.value);
   Pin(y.value);
@@ -168,6 +115,7 @@ inline Extended SubtractValue(Extended x, Extended y) {
   Pin(result);
   return {result};
 }
+
 inline Extended MultiplyValue(Extended x, Extended y) {
   Pin(x.value);
   Pin(y.value);
@@ -175,12 +123,53 @@ inline Extended MultiplyValue(Extended x, Extended y) {
   Pin(result);
   return {result};
 }
+
 inline Extended DivideValue(Extended x, Extended y) {
   Pin(x.value);
   Pin(y.value);
   long double result = x.value / y.value;
   Pin(result);
   return {result};
+}
+
+// The same steps with their flags: the status read after the barrier that
+// ends each step.
+//
+// Of the five flags only invalid can come of widening, and only from a
+// signaling NaN, so the status is read for a NaN alone. The differential
+// test compares the flags of every class of double with the software's.
+inline Flagged<Extended> Widen(double x) {
+  const Extended wide = WidenValue(x);
+  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
+  constexpr std::uint64_t kInfinity = 0x7FF0'0000'0000'0000;
+  if ((std::bit_cast<std::uint64_t>(x) & kMagnitude) > kInfinity) [[unlikely]]
+    return {wide, RaisedFlags()};
+  return {wide, 0};
+}
+
+inline Flagged<double> Narrow(Extended x) {
+  const double narrow = NarrowValue(x);
+  return {narrow, RaisedFlags()};
+}
+
+inline Flagged<Extended> Add(Extended x, Extended y) {
+  const Extended result = AddValue(x, y);
+  return {result, RaisedFlags()};
+}
+
+inline Flagged<Extended> Subtract(Extended x, Extended y) {
+  const Extended result = SubtractValue(x, y);
+  return {result, RaisedFlags()};
+}
+
+inline Flagged<Extended> Multiply(Extended x, Extended y) {
+  const Extended result = MultiplyValue(x, y);
+  return {result, RaisedFlags()};
+}
+
+inline Flagged<Extended> Divide(Extended x, Extended y) {
+  const Extended result = DivideValue(x, y);
+  return {result, RaisedFlags()};
 }
 
 inline Extended Negate(Extended x) { return {-x.value}; }
