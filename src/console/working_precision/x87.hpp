@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "console/working_precision/extended_bits.hpp"
@@ -100,36 +101,27 @@ inline double NarrowValue(Extended x) {
   return narrow;
 }
 
+// One operation between the barriers.
+template <typename Operation>
+inline Extended Step(Extended x, Extended y, Operation operation) {
+  Pin(x.value);
+  Pin(y.value);
+  long double result = operation(x.value, y.value);
+  Pin(result);
+  return {result};
+}
+
 inline Extended AddValue(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value + y.value;
-  Pin(result);
-  return {result};
+  return Step(x, y, std::plus<long double>{});
 }
-
 inline Extended SubtractValue(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value - y.value;
-  Pin(result);
-  return {result};
+  return Step(x, y, std::minus<long double>{});
 }
-
 inline Extended MultiplyValue(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value * y.value;
-  Pin(result);
-  return {result};
+  return Step(x, y, std::multiplies<long double>{});
 }
-
 inline Extended DivideValue(Extended x, Extended y) {
-  Pin(x.value);
-  Pin(y.value);
-  long double result = x.value / y.value;
-  Pin(result);
-  return {result};
+  return Step(x, y, std::divides<long double>{});
 }
 
 // The same steps with their flags: the status read after the barrier that
