@@ -102,11 +102,11 @@ inline double NarrowValue(Extended x) {
 }
 
 // One operation between the barriers.
-template <typename Operation>
-inline Extended Step(Extended x, Extended y, Operation operation) {
+template <typename Arithmetic>
+inline Extended Step(Extended x, Extended y, Arithmetic arithmetic) {
   Pin(x.value);
   Pin(y.value);
-  long double result = operation(x.value, y.value);
+  long double result = arithmetic(x.value, y.value);
   Pin(result);
   return {result};
 }
