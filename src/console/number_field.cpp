@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "console/character_class.hpp"
-#include "console/integer_powers.hpp"
 #include "console/memory_words.hpp"
 
 namespace shisoku {

@@ -61,7 +61,7 @@ inline Flagged<ExtendedBits> ShortDecimalToExtended(std::uint64_t significand,
 
 // The same by exact division alone, where the one above multiplies by a
 // truncated power and falls back on this only near a rounding boundary.
-// Slower; kept for the tests to compare with.
+// Slower; the tests and the fuzzer compare the one above with it.
 Flagged<ExtendedBits> ShortDecimalToExtendedExactly(std::uint64_t significand,
                                                     int scale);
 

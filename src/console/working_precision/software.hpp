@@ -267,8 +267,10 @@ inline Flagged<double> Narrow(Extended x) {
 // of the checks for the other classes.
 inline double NarrowValue(Extended x) {
   const auto biased = static_cast<std::uint64_t>(detail::BiasedExponent(x));
+  // 2^-1022 up to 2^1023: double exponent fields 1 to 2045.
   constexpr std::uint64_t kNormalDoubleFrom = kExtendedBias - 1022;
-  if (biased - kNormalDoubleFrom < 2045 &&
+  constexpr std::uint64_t kNormalDoubleCount = 2045;
+  if (biased - kNormalDoubleFrom < kNormalDoubleCount &&
       (x.bits.significand & detail::kIntegerBit)) [[likely]] {
     const std::uint64_t sign = static_cast<std::uint64_t>(detail::IsNegative(x))
                                << 63;
