@@ -109,7 +109,9 @@ TEST(ReadInteger, TypedLines) {
 
 TEST(ReadInteger, MillionDigitLineInSmallBlocks) {
   // 999999 zeros: 15 numbers of 65535 digits, then 16974 zeros and the 7.
-  Feed("-" + std::string(999999, '0') + "7 8\n", 4096);
+  std::string line = "-";
+  line.append(999999, '0');
+  Feed(line + "7 8\n", 4096);
   InputStream input;
   std::int16_t value = 1;
   for (int i = 0; i < 15; ++i) {
