@@ -12,7 +12,8 @@ screen is the text of xterm's rows in the DOM; the native one is what a
 terminal emulator (pyte) makes of the pty's bytes, with the pty's own echo
 and line editing. The two screens must be the same, row by row, and so must
 the exit status. Typed keys reach both sides in the same pieces, so typed-
-ahead echo lands in the same place on both screens.
+ahead echo lands in the same place on both screens; a pasted text is echoed
+whole before the native program goes on, as the page echoes it.
 
 Widths are checked against the Shift-JIS catalogue: there a character's
 byte count is its column count, so each prompt must leave the cursor that
@@ -24,6 +25,7 @@ import functools
 import http.server
 import os
 import shutil
+import signal
 import sys
 import tempfile
 import threading
@@ -114,8 +116,32 @@ class NativeTerminal:
                 self.ended = True
 
     def send(self, step):
+        if step[0] != "paste":
+            self.child.send(pty_bytes(step))
+            self.settle()
+            return
+        # The pty echoes a pasted text as it takes it in, and wakes the
+        # program at each line end: its answer to one line may come before
+        # the echo of the next, as the processors happen to run them. The
+        # page echoes the whole text first. For the same order every time,
+        # the program is stopped while the pty takes the paste in.
+        self.child.kill(signal.SIGSTOP)
+        self.wait_until_stopped()
         self.child.send(pty_bytes(step))
+        self.settle()  # the echo alone
+        self.child.kill(signal.SIGCONT)
         self.settle()
+
+    def wait_until_stopped(self):
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while True:
+            with open(f"/proc/{self.child.pid}/stat") as stat:
+                # The state follows the command name's closing parenthesis.
+                if stat.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
+                    return
+            if time.monotonic() > deadline:
+                raise AssertionError("the native program did not stop")
+            time.sleep(0.001)
 
     def rows(self):
         return trimmed(self.screen.display)
