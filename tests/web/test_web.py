@@ -116,20 +116,20 @@ class NativeTerminal:
                 self.ended = True
 
     def send(self, step):
-        if step[0] != "paste":
+        if step[0] == "paste":
+            # The pty echoes a pasted text as it takes it in, and wakes the
+            # program at each line end: its answer to one line may come
+            # before the echo of the next, as the processors happen to run
+            # them. The page echoes the whole text first. For the same order
+            # every time, the program is stopped while the pty takes the
+            # paste in.
+            self.child.kill(signal.SIGSTOP)
+            self.wait_until_stopped()
             self.child.send(pty_bytes(step))
-            self.settle()
-            return
-        # The pty echoes a pasted text as it takes it in, and wakes the
-        # program at each line end: its answer to one line may come before
-        # the echo of the next, as the processors happen to run them. The
-        # page echoes the whole text first. For the same order every time,
-        # the program is stopped while the pty takes the paste in.
-        self.child.kill(signal.SIGSTOP)
-        self.wait_until_stopped()
-        self.child.send(pty_bytes(step))
-        self.settle()  # the echo alone
-        self.child.kill(signal.SIGCONT)
+            self.settle()  # the echo alone
+            self.child.kill(signal.SIGCONT)
+        else:
+            self.child.send(pty_bytes(step))
         self.settle()
 
     def wait_until_stopped(self):
