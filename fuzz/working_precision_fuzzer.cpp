@@ -6,8 +6,10 @@
 // an extended value with the significand in its first 8 bytes and the sign
 // and exponent in the last 2, little-endian. Every bit pattern is taken,
 // NaNs and the encodings the x87 rejects included. Checked: the four
-// operations on (x, y) and (y, x), Narrow of x, y and of every result, and
-// Widen of x's significand bits as a double.
+// operations on (x, y) and (y, x), Narrow of x, y and of every result,
+// Widen of x's significand bits as a double, and the four operations on
+// the significand bits of x and y as doubles, widened, taken and narrowed
+// as the calculation takes them.
 #include <bit>
 #include <cinttypes>
 #include <cstddef>
@@ -88,6 +90,31 @@ void CheckSteps(ExtendedBits x, ExtendedBits y) {
   CheckStep("Divide", x87::Divide, software::Divide, x, y);
 }
 
+void CheckDoubles(double x, double y) {
+  using Calculation = double (*)(double, double);
+  struct Pair {
+    const char* name;
+    Calculation hardware, ours;
+  };
+  constexpr Pair kCalculations[] = {
+      {"AddDoubles", x87::AddDoubles, software::AddDoubles},
+      {"SubtractDoubles", x87::SubtractDoubles, software::SubtractDoubles},
+      {"MultiplyDoubles", x87::MultiplyDoubles, software::MultiplyDoubles},
+      {"DivideDoubles", x87::DivideDoubles, software::DivideDoubles}};
+  for (const Pair& c : kCalculations) {
+    const auto hardware = std::bit_cast<std::uint64_t>(c.hardware(x, y));
+    const auto ours = std::bit_cast<std::uint64_t>(c.ours(x, y));
+    if (hardware != ours) {
+      std::fprintf(stderr,
+                   "%s %016" PRIx64 " %016" PRIx64 ": x87 %016" PRIx64
+                   ", ours %016" PRIx64 "\n",
+                   c.name, std::bit_cast<std::uint64_t>(x),
+                   std::bit_cast<std::uint64_t>(y), hardware, ours);
+    }
+    FUZZ_CHECK(hardware == ours);
+  }
+}
+
 }  // namespace
 }  // namespace shisoku
 
@@ -104,5 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   CheckNarrow(x);
   CheckNarrow(y);
   CheckWiden(std::bit_cast<double>(x.significand));
+  CheckDoubles(std::bit_cast<double>(x.significand),
+               std::bit_cast<double>(y.significand));
+  CheckDoubles(std::bit_cast<double>(y.significand),
+               std::bit_cast<double>(x.significand));
   return 0;
 }

@@ -9,8 +9,8 @@ namespace shisoku {
 namespace {
 
 // The step of `operation` among the four given, checked ones or not.
-template <auto add, auto subtract, auto multiply, auto divide>
-auto Apply(Operation operation, working::Extended x, working::Extended y) {
+template <auto add, auto subtract, auto multiply, auto divide, typename Value>
+auto Apply(Operation operation, Value x, Value y) {
   switch (operation) {
     case Operation::Add:
       return add(x, y);
@@ -28,9 +28,8 @@ auto Apply(Operation operation, working::Extended x, working::Extended y) {
 
 double Calculate(Operation operation, double x, double y) {
   const double z =
-      working::NarrowValue(Apply<working::AddValue, working::SubtractValue,
-                                 working::MultiplyValue, working::DivideValue>(
-          operation, working::WidenValue(x), working::WidenValue(y)));
+      Apply<working::AddDoubles, working::SubtractDoubles,
+            working::MultiplyDoubles, working::DivideDoubles>(operation, x, y);
   if (std::isfinite(z)) [[likely]]
     return z;
   // Again, each step checked, so that a condition is reported by the step

@@ -21,6 +21,7 @@
 
 #include "console/working_precision/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
+#include "console/working_precision/twice_rounded.hpp"
 
 namespace shisoku::software {
 
@@ -290,6 +291,32 @@ inline Extended MultiplyValue(Extended x, Extended y) {
 }
 inline Extended DivideValue(Extended x, Extended y) {
   return Divide(x, y).value;
+}
+
+// Two doubles widened, one step and the result narrowed, flags unread:
+// from the host's own double step where that gives the same value
+// (twice_rounded.hpp), which is almost always, and step by step otherwise.
+namespace detail {
+template <bool (*host_step)(double, double, double&),
+          Extended (*step)(Extended, Extended)>
+inline double OnDoubles(double x, double y) {
+  double z;
+  if (host_step(x, y, z)) [[likely]]
+    return z;
+  return NarrowValue(step(WidenValue(x), WidenValue(y)));
+}
+}  // namespace detail
+inline double AddDoubles(double x, double y) {
+  return detail::OnDoubles<twice_rounded::Add, AddValue>(x, y);
+}
+inline double SubtractDoubles(double x, double y) {
+  return detail::OnDoubles<twice_rounded::Subtract, SubtractValue>(x, y);
+}
+inline double MultiplyDoubles(double x, double y) {
+  return detail::OnDoubles<twice_rounded::Multiply, MultiplyValue>(x, y);
+}
+inline double DivideDoubles(double x, double y) {
+  return detail::OnDoubles<twice_rounded::Divide, DivideValue>(x, y);
 }
 
 }  // namespace shisoku::software

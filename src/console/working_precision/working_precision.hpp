@@ -19,6 +19,10 @@
 //   Extended WidenValue(double);              and AddValue, SubtractValue,
 //   Extended AddValue(Extended, Extended);    MultiplyValue, DivideValue:
 //                                             the steps, flags unread
+//   double AddDoubles(double, double);        and SubtractDoubles,
+//                                             MultiplyDoubles, DivideDoubles:
+//                                             widened, the step, narrowed,
+//                                             flags unread
 //   Extended Negate(Extended);                exact, raises nothing
 //   Extended FromBits(ExtendedBits);  ExtendedBits ToBits(Extended);
 //

@@ -124,6 +124,20 @@ inline Extended DivideValue(Extended x, Extended y) {
   return Step(x, y, std::divides<long double>{});
 }
 
+// Two doubles widened, one step and the result narrowed, flags unread.
+inline double AddDoubles(double x, double y) {
+  return NarrowValue(AddValue(WidenValue(x), WidenValue(y)));
+}
+inline double SubtractDoubles(double x, double y) {
+  return NarrowValue(SubtractValue(WidenValue(x), WidenValue(y)));
+}
+inline double MultiplyDoubles(double x, double y) {
+  return NarrowValue(MultiplyValue(WidenValue(x), WidenValue(y)));
+}
+inline double DivideDoubles(double x, double y) {
+  return NarrowValue(DivideValue(WidenValue(x), WidenValue(y)));
+}
+
 // The same steps with their flags: the status read after the barrier that
 // ends each step.
 //

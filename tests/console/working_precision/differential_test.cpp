@@ -169,6 +169,28 @@ class WorkingPrecisionDifferential : public ::testing::Test {
     CheckNarrow(result);
   }
 
+  // The four operations on two doubles as the calculation takes them,
+  // widened and narrowed, flags unread.
+  void CheckDoubles(double x, double y) {
+    using Calculation = double (*)(double, double);
+    constexpr std::pair<Calculation, Calculation> kCalculations[] = {
+        {x87::AddDoubles, software::AddDoubles},
+        {x87::SubtractDoubles, software::SubtractDoubles},
+        {x87::MultiplyDoubles, software::MultiplyDoubles},
+        {x87::DivideDoubles, software::DivideDoubles}};
+    for (int op = 0; op < 4; ++op) {
+      const auto [hardware, ours] = kCalculations[op];
+      const double expected = hardware(x, y);
+      const double got = ours(x, y);
+      ++checked_;
+      if (std::bit_cast<std::uint64_t>(expected) ==
+          std::bit_cast<std::uint64_t>(got))
+        continue;
+      Report(std::string(kOpNames[op]) + "Doubles " + Hex(x) + " " + Hex(y) +
+             "\n  x87 " + Hex(expected) + "\n  ours " + Hex(got));
+    }
+  }
+
   std::uint64_t Draw() { return rng_(); }
   int Between(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(rng_);
@@ -414,6 +436,15 @@ TEST_F(WorkingPrecisionDifferential, WidenedDoubles) {
     const auto x = x87::ToBits(x87::Widen(AnyDouble()).value);
     const auto y = x87::ToBits(x87::Widen(AnyDouble()).value);
     CheckPair(x, y);
+  }
+}
+
+TEST_F(WorkingPrecisionDifferential, CalculationOnDoubles) {
+  for (std::uint64_t i = 0; i < count_; ++i) {
+    const double x = AnyDouble();
+    const double y = AnyDouble();
+    CheckDoubles(x, y);
+    CheckDoubles(y, x);
   }
 }
 
