@@ -56,6 +56,17 @@ inline bool InRange(std::uint64_t result_bits) {
 }
 inline bool Normal(std::uint64_t bits) { return Field(bits) - 1 < 2046; }
 
+// What a product or a quotient needs to be taken from the host's step.
+inline bool Takes(std::uint64_t x_bits, std::uint64_t y_bits,
+                  std::uint64_t result_bits) {
+  return kHostRoundsOnce && Normal(x_bits) && Normal(y_bits) &&
+         InRange(result_bits);
+}
+
+inline std::uint64_t Magnitude(std::int64_t remainder) {
+  return static_cast<std::uint64_t>(remainder < 0 ? -remainder : remainder);
+}
+
 // The host's result moved one unit away from zero (up) or toward it, when
 // `moves`.
 inline double Moved(std::uint64_t result_bits, bool moves, bool up) {
@@ -69,10 +80,8 @@ inline double Moved(std::uint64_t result_bits, bool moves, bool up) {
 // 2^(shift - 1) - |remainder| away; half a 64-bit unit is 2^(shift - 12).
 inline bool TwiceMoves(std::uint64_t significand, std::int64_t remainder,
                        int shift) {
-  const std::uint64_t magnitude =
-      static_cast<std::uint64_t>(remainder < 0 ? -remainder : remainder);
   const std::uint64_t to_halfway =
-      (std::uint64_t{1} << (shift - 1)) - magnitude;
+      (std::uint64_t{1} << (shift - 1)) - Magnitude(remainder);
   const std::uint64_t half_a_64_bit_unit = std::uint64_t{1} << (shift - 12);
   return (significand & 1) != 0 && to_halfway <= half_a_64_bit_unit;
 }
@@ -109,10 +118,7 @@ inline bool Multiply(double x, double y, double& z) {
   const std::uint64_t x_bits = Bits(x);
   const std::uint64_t y_bits = Bits(y);
   const std::uint64_t product_bits = Bits(product);
-  if (!kHostRoundsOnce || !Normal(x_bits) || !Normal(y_bits) ||
-      !InRange(product_bits)) {
-    return false;
-  }
+  if (!Takes(x_bits, y_bits, product_bits)) return false;
   // The exact product is exact * 2^(x field + y field - 2150) and the
   // host's significand * 2^(product field - 1075): the product's units are
   // 2^shift of the exact one's, shift 52 to 54.
@@ -134,10 +140,7 @@ inline bool Divide(double x, double y, double& z) {
   const std::uint64_t x_bits = Bits(x);
   const std::uint64_t y_bits = Bits(y);
   const std::uint64_t quotient_bits = Bits(quotient);
-  if (!kHostRoundsOnce || !Normal(x_bits) || !Normal(y_bits) ||
-      !InRange(quotient_bits)) {
-    return false;
-  }
+  if (!Takes(x_bits, y_bits, quotient_bits)) return false;
   // x / y is (x significand x 2^shift / y significand) units of the
   // quotient's significand, shift 51 to 53; the remainder of that division
   // is below the divisor, under 2^53.
@@ -151,10 +154,8 @@ inline bool Divide(double x, double y, double& z) {
       static_cast<Wide>(significand) * divisor));
   // The halfway point is (divisor / 2 - |remainder|) / divisor units away,
   // half a 64-bit unit 2^-12 of one; no quotient lies on the point itself.
-  const std::uint64_t magnitude =
-      static_cast<std::uint64_t>(remainder < 0 ? -remainder : remainder);
-  const bool moves =
-      (significand & 1) != 0 && (divisor - 2 * magnitude) << 11 <= divisor;
+  const bool moves = (significand & 1) != 0 &&
+                     (divisor - 2 * Magnitude(remainder)) << 11 <= divisor;
   z = Moved(quotient_bits, moves, remainder > 0);
   return true;
 }
