@@ -125,17 +125,21 @@ inline Extended DivideValue(Extended x, Extended y) {
 }
 
 // Two doubles widened, one step and the result narrowed, flags unread.
+template <Extended (*step)(Extended, Extended)>
+inline double OnDoubles(double x, double y) {
+  return NarrowValue(step(WidenValue(x), WidenValue(y)));
+}
 inline double AddDoubles(double x, double y) {
-  return NarrowValue(AddValue(WidenValue(x), WidenValue(y)));
+  return OnDoubles<AddValue>(x, y);
 }
 inline double SubtractDoubles(double x, double y) {
-  return NarrowValue(SubtractValue(WidenValue(x), WidenValue(y)));
+  return OnDoubles<SubtractValue>(x, y);
 }
 inline double MultiplyDoubles(double x, double y) {
-  return NarrowValue(MultiplyValue(WidenValue(x), WidenValue(y)));
+  return OnDoubles<MultiplyValue>(x, y);
 }
 inline double DivideDoubles(double x, double y) {
-  return NarrowValue(DivideValue(WidenValue(x), WidenValue(y)));
+  return OnDoubles<DivideValue>(x, y);
 }
 
 // The same steps with their flags: the status read after the barrier that
@@ -158,24 +162,22 @@ inline Flagged<double> Narrow(Extended x) {
   return {narrow, RaisedFlags()};
 }
 
+template <Extended (*step)(Extended, Extended)>
+inline Flagged<Extended> WithFlags(Extended x, Extended y) {
+  const Extended result = step(x, y);
+  return {result, RaisedFlags()};
+}
 inline Flagged<Extended> Add(Extended x, Extended y) {
-  const Extended result = AddValue(x, y);
-  return {result, RaisedFlags()};
+  return WithFlags<AddValue>(x, y);
 }
-
 inline Flagged<Extended> Subtract(Extended x, Extended y) {
-  const Extended result = SubtractValue(x, y);
-  return {result, RaisedFlags()};
+  return WithFlags<SubtractValue>(x, y);
 }
-
 inline Flagged<Extended> Multiply(Extended x, Extended y) {
-  const Extended result = MultiplyValue(x, y);
-  return {result, RaisedFlags()};
+  return WithFlags<MultiplyValue>(x, y);
 }
-
 inline Flagged<Extended> Divide(Extended x, Extended y) {
-  const Extended result = DivideValue(x, y);
-  return {result, RaisedFlags()};
+  return WithFlags<DivideValue>(x, y);
 }
 
 inline Extended Negate(Extended x) { return {-x.value}; }

@@ -34,23 +34,28 @@ constexpr int kDraws = 1 << 16;
 using HostStep = bool (*)(double, double, double&);
 using Step = software::Extended (*)(software::Extended, software::Extended);
 
+using Calculation = double (*)(double, double);
+
 struct Operation {
   const char* name;
   HostStep host;
   Step step;
-  double (*calculate)(double, double);
+  Calculation calculate;
+  Calculation once;  // the host's own step, rounded once
 };
 
 const Operation kAdd = {"Add", twice_rounded::Add, software::AddValue,
-                        software::AddDoubles};
+                        software::AddDoubles,
+                        [](double x, double y) { return x + y; }};
 const Operation kSubtract = {"Subtract", twice_rounded::Subtract,
-                             software::SubtractValue,
-                             software::SubtractDoubles};
+                             software::SubtractValue, software::SubtractDoubles,
+                             [](double x, double y) { return x - y; }};
 const Operation kMultiply = {"Multiply", twice_rounded::Multiply,
-                             software::MultiplyValue,
-                             software::MultiplyDoubles};
+                             software::MultiplyValue, software::MultiplyDoubles,
+                             [](double x, double y) { return x * y; }};
 const Operation kDivide = {"Divide", twice_rounded::Divide,
-                           software::DivideValue, software::DivideDoubles};
+                           software::DivideValue, software::DivideDoubles,
+                           [](double x, double y) { return x / y; }};
 
 double StepByStep(const Operation& op, double x, double y) {
   return software::NarrowValue(
@@ -118,11 +123,7 @@ TEST(TwiceRounded, HandCheckedCases) {
     EXPECT_EQ(Bits(StepByStep(*c.op, c.x, c.y)), Bits(c.twice));
     // The host's own step, for the record: the case is one where the two
     // roundings matter exactly when these differ.
-    const double once = c.op == &kAdd        ? c.x + c.y
-                        : c.op == &kSubtract ? c.x - c.y
-                        : c.op == &kMultiply ? c.x * c.y
-                                             : c.x / c.y;
-    EXPECT_EQ(Bits(once), Bits(c.once));
+    EXPECT_EQ(Bits(c.op->once(c.x, c.y)), Bits(c.once));
   }
 }
 
@@ -168,11 +169,7 @@ class TwiceRoundedDraws : public ::testing::Test {
     double host = 0;
     if (op.host(x, y, host)) {
       ++taken_;
-      const double once = &op == &kAdd        ? x + y
-                          : &op == &kSubtract ? x - y
-                          : &op == &kMultiply ? x * y
-                                              : x / y;
-      if (Bits(once) != Bits(host)) ++moved_;
+      if (Bits(op.once(x, y)) != Bits(host)) ++moved_;
     }
     if (Bits(got) == Bits(expected)) return;
     if (++mismatches_ <= 10) {
