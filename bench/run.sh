@@ -9,13 +9,17 @@
 #
 #   bench/run.sh   (SAMPLES=21 CYCLES=100000 COUNT_CYCLES=10000 BUILD=build-bench)
 #
-# BUILD may name any folder holding a built shisoku (an older one, say);
-# NO_SOFTWARE=1 leaves out the software arithmetic's row.
+# BUILD may name any folder holding a built shisoku (an older one, say),
+# which is timed as it is; without it, build-bench is brought up to date
+# from this tree first, like the discarding and software builds, so that
+# every row is of the same sources. NO_SOFTWARE=1 leaves out the software
+# arithmetic's row.
 # Scratch files go to $WORK (default /tmp/shisoku-bench).
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
+BUILD_GIVEN=${BUILD:+yes}
 BUILD=${BUILD:-$ROOT/build-bench}
 SOFTWARE_BUILD=${SOFTWARE_BUILD:-$ROOT/build-bench-software}
 WORK=${WORK:-/tmp/shisoku-bench}
@@ -35,7 +39,7 @@ for tool in python3 gcc mawk valgrind callgrind_annotate bc /usr/bin/time taskse
 done
 
 PROGRAM=$BUILD/shisoku
-if [[ ! -x $PROGRAM ]]; then
+if [[ -z $BUILD_GIVEN || ! -x $PROGRAM ]]; then
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$BUILD" -j"$(nproc)" --target shisoku >/dev/null
 fi
