@@ -128,6 +128,8 @@ measure() { # LABEL PROGRAM BUDGET_NAME OVERRIDE_VARIABLE
   long=$(count "$label.long" "$measured" "$long_session") || { echo "$long"; exit 1; }
   short=$(count "$label.short" "$measured" "$short_session") || { echo "$short"; exit 1; }
   work_done=$((long - short))
+  [ "$work_done" -gt 0 ] ||
+    fail "$label: nothing counted inside main ($long on the long session, $short on the short)"
 
   # The pin above holds only while glibc knows the names it gives.
   variants=$(callgrind_annotate --threshold=100 "$work/$label.long.callgrind" |
@@ -146,7 +148,8 @@ measure() { # LABEL PROGRAM BUDGET_NAME OVERRIDE_VARIABLE
     echo "Profiles: $work/$label.long.callgrind and $work/$label.short.callgrind (callgrind_annotate FILE)."
     echo "The committed budgets were set with $(sed -n 's/^# toolchain: //p' "$here/budgets.txt"); this build's compiler: $(cached CMAKE_CXX_COMPILER) ($("$(cached CMAKE_CXX_COMPILER)" -dumpfullversion 2>/dev/null))."
   else
-    echo "pass: $line"
+    echo "pass: $line, $(awk -v n="$work_done" -v b="$((budget * cycles))" \
+      'BEGIN { printf "%.1f", (b - n) * 100 / n }')% above the count"
   fi
 }
 
