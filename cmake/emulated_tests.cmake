@@ -13,6 +13,9 @@
 #   they get the emulator with --runner.
 # - Tests that use the x87 unit or a C library conversion as their oracle
 #   hold only on x86 and are not registered here (SHISOKU_X86).
+# - same_bytes_as_native runs whole sessions through the native programs
+#   (SHISOKU_NATIVE_BUILD) and the emulated ones, which must agree byte for
+#   byte (tests/program/same_bytes.py).
 
 # Debian's libgtest-dev holds host libraries only; its googletest package
 # holds the sources, built here with the cross compiler.
