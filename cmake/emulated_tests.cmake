@@ -13,6 +13,9 @@
 #   they get the emulator with --runner.
 # - Tests that use the x87 unit or a C library conversion as their oracle
 #   hold only on x86 and are not registered here (SHISOKU_X86).
+# - same_bytes_as_native runs whole sessions through the native programs
+#   (SHISOKU_NATIVE_BUILD) and the emulated ones, which must agree byte for
+#   byte (tests/program/same_bytes.py).
 
 # Debian's libgtest-dev holds host libraries only; its googletest package
 # holds the sources, built here with the cross compiler.
@@ -64,3 +67,23 @@ if(CMAKE_CXX_BYTE_ORDER STREQUAL "BIG_ENDIAN")
 endif()
 
 add_subdirectory(tests)
+
+# The same sessions through the native programs and the emulated ones give
+# the same bytes and statuses (tests/program/same_bytes.py). The native
+# programs come from a build of this tree for this machine, made first.
+set(SHISOKU_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
+    "The native build folder whose programs the emulated ones are compared with")
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME same_bytes_as_native
+           COMMAND ${Python3_EXECUTABLE}
+                   ${PROJECT_SOURCE_DIR}/tests/program/same_bytes.py
+                   --native ${SHISOKU_NATIVE_BUILD}
+                   --cross ${PROJECT_BINARY_DIR}
+                   --runner ${SHISOKU_PROGRAM_RUNNER})
+  set_tests_properties(same_bytes_as_native PROPERTIES TIMEOUT 900)
+else()
+  include(${PROJECT_SOURCE_DIR}/cmake/missing_prerequisite.cmake)
+  shisoku_missing_prerequisite(same_bytes_as_native
+    "python3 not found: the comparison with the native programs needs Debian's python3")
+endif()
