@@ -12,8 +12,9 @@ void OutputSink::Flush() {
   end_ = block_.data();
 }
 
-void OutputSink::CommitSlowly(char* begin, char* end, const TextBounds& texts) {
-  if (as_is_up_to_ != block_.data()) {  // held as it is, past the block
+void OutputSink::CommitPastLimit(char* begin, char* end,
+                                 const TextBounds& texts) {
+  if (limit_ != block_.data()) {  // held as it is, past the block
     end_ = end;
     FlushWholeBlocks();
     return;

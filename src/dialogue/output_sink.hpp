@@ -40,9 +40,7 @@ class OutputSink {
     block_size_ = block_size;
     hold_ = hold;
     crlf_ = crlf;
-    // Held output with plain line feeds needs nothing more on a commit until
-    // the block is past full; everything else is taken text by text.
-    as_is_up_to_ = block_.data() + (hold && !crlf ? block_size : 0);
+    limit_ = block_.data() + (hold && !crlf ? block_size : 0);
   }
 
   // Where kWriteRoom bytes may be written; always available.
@@ -50,8 +48,8 @@ class OutputSink {
 
   // Takes the texts written from `begin`, the last Reserve, to `end`.
   void Commit(char* begin, char* end, const TextBounds& texts) {
-    if (end > as_is_up_to_) [[unlikely]] {
-      CommitSlowly(begin, end, texts);
+    if (end > limit_) [[unlikely]] {
+      CommitPastLimit(begin, end, texts);
       return;
     }
     end_ = end;
@@ -62,7 +60,7 @@ class OutputSink {
   void Flush();
 
  private:
-  void CommitSlowly(char* begin, char* end, const TextBounds& texts);
+  void CommitPastLimit(char* begin, char* end, const TextBounds& texts);
   void Append(const char* begin, const char* end);
   void FlushWholeBlocks();
 
@@ -70,7 +68,10 @@ class OutputSink {
   // carriage returns of a CR LF host.
   std::array<char, kOutputBlockSize + 2 * kWriteRoom> block_;
   char* end_ = block_.data();  // of what is held
-  char* as_is_up_to_ = block_.data() + kOutputBlockSize;
+  // A commit that ends at or before this needs nothing more: the block's
+  // end for held output with plain line feeds; its start, so that every
+  // commit is taken text by text, otherwise.
+  char* limit_ = block_.data() + kOutputBlockSize;
   std::size_t block_size_ = kOutputBlockSize;
   bool hold_ = true;
   bool crlf_ = false;

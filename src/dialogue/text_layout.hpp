@@ -58,12 +58,14 @@ struct TextRun {
 };
 
 struct TextLayout {
-  // A piece this short is copied in one fixed-size move: the layout keeps
-  // that many bytes readable past every piece, and the sink's room that
-  // many writable past every write.
-  static constexpr std::size_t kShortPiece = 16;
+  // A piece of up to 16 bytes is copied in one 16-byte move, one of up to
+  // 128 in one 128-byte move, which cost less than a call: so the layout
+  // keeps kLongMove bytes readable from the start of every piece, and a
+  // commit leaves as many of the sink's room writable past its end.
+  static constexpr std::size_t kShortMove = 16;
+  static constexpr std::size_t kLongMove = 128;
 
-  std::array<char, 4096 + 128> bytes{};
+  std::array<char, 4096> bytes{};
   std::array<TextRun, kMessageCount> messages;  // each entry alone
   TextRun menu;
   std::array<TextRun, 4> operands;  // by menu number less one
@@ -76,10 +78,10 @@ struct TextLayout {
   // Copies `piece` to `out`; returns its end.
   char* Copy(Piece piece, char* out) const {
     const char* const from = bytes.data() + piece.begin;
-    if (piece.size <= kShortPiece) [[likely]] {
-      std::memcpy(out, from, kShortPiece);
-    } else if (piece.size <= 128) {
-      std::memcpy(out, from, 128);
+    if (piece.size <= kShortMove) [[likely]] {
+      std::memcpy(out, from, kShortMove);
+    } else if (piece.size <= kLongMove) {
+      std::memcpy(out, from, kLongMove);
     } else {
       std::memcpy(out, from, piece.size);
     }
@@ -94,8 +96,9 @@ void TextsDoNotFit();
 
 }  // namespace layout_detail
 
-// Lays out `texts`. A run, or a result line with three of the longest
-// renderings, must fit the sink's room with a short move to spare.
+// Lays out `texts`. Every commit must fit the sink's room with a long move
+// to spare: a run, and a result line with three of the longest renderings
+// followed by the answer run.
 constexpr TextLayout LayOutTexts(const Catalogue& texts) {
   TextLayout layout;
   std::size_t size = 0;
@@ -103,8 +106,8 @@ constexpr TextLayout LayOutTexts(const Catalogue& texts) {
     for (const char c : s) layout.bytes[size++] = c;
   };
   auto piece_from = [&](std::size_t begin) {
-    if (size + TextLayout::kShortPiece > layout.bytes.size() ||
-        size - begin + TextLayout::kShortPiece > kWriteRoom) {
+    if (begin + TextLayout::kLongMove > layout.bytes.size() ||
+        size - begin + TextLayout::kLongMove > kWriteRoom) {
       layout_detail::TextsDoNotFit();
     }
     return Piece{static_cast<std::uint16_t>(begin),
@@ -141,7 +144,7 @@ constexpr TextLayout LayOutTexts(const Catalogue& texts) {
     const MessageId id = TextsOf(static_cast<Operation>(op)).result_format;
     std::string_view format = texts[static_cast<std::size_t>(id)].text;
     std::array<Piece, 4>& pieces = layout.results[op - 1];
-    std::size_t line = 3 * kMaxRenderedNumber;
+    std::size_t commit = 3 * kMaxRenderedNumber + layout.answer.bytes.size;
     for (std::size_t p = 0; p < pieces.size(); ++p) {
       // Exactly three placeholders.
       const std::size_t at = FindPlaceholder(format);
@@ -151,10 +154,10 @@ constexpr TextLayout LayOutTexts(const Catalogue& texts) {
       const std::size_t begin = size;
       put(format.substr(0, cut));
       pieces[p] = piece_from(begin);
-      line += pieces[p].size;
+      commit += pieces[p].size;
       format.remove_prefix(last ? cut : cut + kPlaceholder.size());
     }
-    if (line + TextLayout::kShortPiece > kWriteRoom) {
+    if (commit + TextLayout::kLongMove > kWriteRoom) {
       layout_detail::TextsDoNotFit();
     }
   }

@@ -50,7 +50,7 @@ TEST(TextLayout, ActiveFormsAreTheGoldenTexts) {
 
 // Every run is its entries' written forms, one text each, in the dialogue's
 // order; every result format is its pieces around the placeholders; and
-// every piece can be read a short move from its start.
+// every piece can be read a long move from its start.
 template <const Catalogue& kTexts>
 void ExpectLaidOut() {
   static constexpr TextLayout kLayout = LayOutTexts(kTexts);
@@ -62,7 +62,7 @@ void ExpectLaidOut() {
     std::vector<std::string> forms;
     for (const MessageId id : ids) forms.push_back(form(id));
     EXPECT_EQ(CutTexts(kLayout, run), forms);
-    EXPECT_LE(run.bytes.begin + TextLayout::kShortPiece, kLayout.bytes.size());
+    EXPECT_LE(run.bytes.begin + TextLayout::kLongMove, kLayout.bytes.size());
   };
   for (std::size_t i = 0; i < kMessageCount; ++i) {
     SCOPED_TRACE(i);
@@ -80,7 +80,7 @@ void ExpectLaidOut() {
     for (const Piece& piece : kLayout.results[op - 1]) {
       if (&piece != &kLayout.results[op - 1][0]) joined += kPlaceholder;
       joined += Bytes(kLayout, piece);
-      EXPECT_LE(piece.begin + TextLayout::kShortPiece, kLayout.bytes.size());
+      EXPECT_LE(piece.begin + TextLayout::kLongMove, kLayout.bytes.size());
     }
     EXPECT_EQ(joined,
               kTexts[static_cast<std::size_t>(TextsOf(operation).result_format)]
