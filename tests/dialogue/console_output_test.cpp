@@ -1,5 +1,5 @@
-// Standard output of whole runs over the in-memory host: when it is handed
-// over, how a line break goes out, and what a failed write changes.
+// Standard output of whole runs over the in-memory host: when it is written
+// out, how a line break goes out, and what a failed write changes.
 #include "dialogue/console_output.hpp"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(ConsoleOutput, CharacterDeviceHoldsNothingBack) {
   const std::string expected =
       CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "2.000", "3.000", "5.000");
   EXPECT_EQ(run.output, expected);
-  // When each read began, every prompt before it had been handed over.
+  // When each read began, every prompt before it had been written out.
   const auto& at_read = test::Host().output_size_at_read;
   ASSERT_GE(at_read.size(), 4u);
   EXPECT_EQ(at_read[0], Menu().size());

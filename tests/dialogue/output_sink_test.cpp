@@ -56,12 +56,12 @@ TEST_F(OutputSinkTest, HeldOutputGoesOutInWholeBlocks) {
       expected += text;
     }
     EXPECT_EQ(Host().output_writes, 0u);
-    // One byte more hands the block over, whole, and keeps the byte.
+    // One byte more flushes the block, whole, and keeps the byte.
     Write({"b", "c"});
     EXPECT_EQ(Host().output_writes, 1u);
     EXPECT_EQ(Host().output, expected);
     expected += "bc";
-    // A commit of more than one block's worth hands over each whole one.
+    // A commit of more than one block's worth flushes each whole one.
     const std::string long_text(3 * block + 1, 'x');
     if (long_text.size() <= kWriteRoom) {
       Write({long_text});
@@ -113,7 +113,7 @@ TEST_F(OutputSinkTest, CrLfEveryLineFeedAcrossBlocks) {
 // is cut.
 TEST_F(OutputSinkTest, CrLfHeldBlocksAreWhole) {
   Start(/*hold=*/true, /*crlf=*/true, 4);
-  Write({"ab\n"});  // "ab\r\n": exactly one block, not yet handed over
+  Write({"ab\n"});  // "ab\r\n": exactly one block, not yet flushed
   EXPECT_EQ(Host().output, "");
   Write({"c\n\n"});  // "c\r\n\r\n": two whole blocks go out
   EXPECT_EQ(Host().output, "ab\r\nc\r\n\r");
