@@ -61,8 +61,8 @@ class Dialogue {
       if (!Stored(ReadDouble(input_, x_))) return false;
       WriteMessage(MessageId::YPrompt);
       if (!Stored(ReadDouble(input_, y_))) return false;
-      // Written before the calculation, whose fault ends the run: a held
-      // block the blank line fills has been flushed by then.
+      // The blank line goes out before the calculation, whose fault ends
+      // the run: a held block it completes has been flushed by then.
       WriteMessage(MessageId::BlankLine);
       z_ = Calculate(operation, x_, y_);
       WriteOutput(operation, x_, y_, z_, texts.answer);
