@@ -1,7 +1,7 @@
 // The whole dialogue over arbitrary standard input, with the host's output
 // kind, line break, read size and write failure taken from the first byte.
-// Checks the exit, the error stream, the line breaks, when output is handed
-// over, and that a run has no more cycles than its input has bytes.
+// Checks the exit, the error stream, the line breaks, when output is written
+// out, and that a run has no more cycles than its input has bytes.
 //
 // Input: byte 0 = host options (bit 0 character device, bit 1 CR LF, bits
 // 2-4 all set: writes fail, bits 5-7 read size), then the standard input.
@@ -19,9 +19,6 @@
 
 namespace shisoku {
 namespace {
-
-// The block the output is collected in: a held run hands over only full
-// blocks until it ends normally.
 
 constexpr std::array<std::size_t, 8> kReadLimits = {
     static_cast<std::size_t>(-1), 1, 2, 3, 5, 64, 16383, 16385};
@@ -106,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   // Every read of input waits after a prompt: on a character device all of
   // the text before it has been written by then, otherwise only full blocks.
-  for (const std::size_t handed_over : host.output_size_at_read) {
-    FUZZ_CHECK(handed_over <= output.size());
+  for (const std::size_t written : host.output_size_at_read) {
+    FUZZ_CHECK(written <= output.size());
     if (options.output_is_character_device) {
-      FUZZ_CHECK(EndsWithPrompt(output.substr(0, handed_over)));
+      FUZZ_CHECK(EndsWithPrompt(output.substr(0, written)));
     } else {
-      FUZZ_CHECK(handed_over % kOutputBlockSize == 0);
+      FUZZ_CHECK(written % kOutputBlockSize == 0);
     }
   }
   if (result.status == 0) {

@@ -97,6 +97,11 @@ DIALOGUE = {
     "output-fails-device": (FAILS | DEVICE, "1\n2\n3\n1\n"),
     "read-3-bytes": (dialogue_read(3), "2\n  7.25\n\t0.125\n0\n1\n1\n1\n1\n"),
     "block-output": (dialogue_read(6), "1\n1\n1\n0\n" * 60 + "1\n"),
+    # More than one output block, long result lines, then a fault: a file
+    # holds the whole blocks written before it.
+    "fault-after-blocks": (0, "1\n1e300\n1e300\n0\n" * 250 + "4\n1\n0\n"),
+    "fault-after-blocks-crlf": (CRLF | dialogue_read(5),
+                                "1\n1e300\n1e300\n0\n" * 250 + "3\n1e300\n1e300\n"),
 }
 
 

@@ -3,17 +3,6 @@
 
 namespace shisoku {
 
-const Message& ActiveMessage(MessageId id) { return CatalogueEntry(id); }
-
-static constexpr auto kWritten = MakeWrittenForms<kCatalogue>();
-
-constinit const std::array<std::string_view, kMessageCount>
-    kActiveWrittenForms = kWritten.Views();
-
-static constexpr auto kRuns = MakeMessageRuns<kCatalogue>();
-
-static_assert(ResultPiecesFit(kRuns.Views()));
-
-constinit const MessageRuns kActiveRuns = kRuns.Views();
+constinit const TextLayout kActiveTexts = LayOutTexts(kCatalogue);
 
 }  // namespace shisoku

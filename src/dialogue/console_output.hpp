@@ -4,14 +4,18 @@
 // text goes out the moment it is written, so a prompt is on the screen
 // before the program waits for input; otherwise output is held in blocks.
 // A failed write is never reported and changes nothing else.
+//
+// Every text is written the same way: into the room the sink gives, then
+// committed (output_sink.hpp).
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 #include "dialogue/active_catalogue.hpp"
+#include "dialogue/operation.hpp"
 #include "dialogue/output_sink.hpp"
+#include "dialogue/result_line.hpp"
 
 namespace shisoku {
 
@@ -22,26 +26,26 @@ extern OutputSink standard_output;
 // out there.
 void StartOutputBuffering();
 
+// The texts of `run` (kActiveTexts), in order.
+inline void WriteRun(const TextRun& run) {
+  char* const out = standard_output.Reserve();
+  standard_output.Commit(out, kActiveTexts.Copy(run.bytes, out), run.texts);
+}
+
 // The entry's text, and one line break after a Line entry.
 inline void WriteMessage(MessageId id) {
-  standard_output.WritePadded<kWrittenFormPadding>(
-      kActiveWrittenForms[static_cast<std::size_t>(id)]);
+  WriteRun(kActiveTexts.messages[static_cast<std::size_t>(id)]);
 }
 
-// The messages `ids`, in order, whose written forms laid end to end are
-// `run`: held output takes the run in one copy, a character device gets
-// each message as its own write.
-inline void WriteRun(std::string_view run, std::span<const MessageId> ids) {
-  if (standard_output.CopiesAsIs()) [[likely]] {
-    standard_output.Write(run);
-    return;
-  }
-  for (const MessageId id : ids) WriteMessage(id);
-}
-
-// Any byte string for standard output (the rendered result line).
-inline void WriteOutput(std::string_view bytes) {
-  standard_output.Write(bytes);
+// The result line of these values, rendered by RenderResultLine straight
+// into the room where it is written, then the texts of `then`: one copy
+// and one commit for all that goes out before the next read.
+inline void WriteOutput(Operation operation, double x, double y, double z,
+                        const TextRun& then) {
+  char* const out = standard_output.Reserve();
+  char* const line_end = RenderResultLine(operation, x, y, z, out);
+  standard_output.Commit(out, kActiveTexts.Copy(then.bytes, line_end),
+                         then.texts);
 }
 
 // One message to standard error, at once, in one piece, untranslated.

@@ -8,9 +8,7 @@
 #include "dialogue/calculation.hpp"
 #include "dialogue/catalogue.hpp"
 #include "dialogue/console_output.hpp"
-#include "dialogue/message_runs.hpp"
 #include "dialogue/operation.hpp"
-#include "dialogue/result_line.hpp"
 
 namespace shisoku {
 namespace {
@@ -48,9 +46,9 @@ class Dialogue {
   // One cycle; true when another one follows.
   bool RunCycle() {
     const std::uint64_t consumed_before = input_.Consumed();
-    const MessageRuns& runs = kActiveRuns;
+    const TextLayout& texts = kActiveTexts;
 
-    WriteRun(runs.menu, kMenuRun);
+    WriteRun(texts.menu);
     std::int16_t typed_choice = 0;
     const ReadOutcome choice_read = ReadInteger(input_, typed_choice);
     if (choice_read == ReadOutcome::EndOfInput) return false;
@@ -59,14 +57,18 @@ class Dialogue {
     if (menu_choice_ && IsOperation(*menu_choice_)) {
       const auto operation = static_cast<Operation>(*menu_choice_);
       const auto index = static_cast<std::size_t>(operation) - 1;
-      WriteRun(runs.operands[index], kOperandsRuns[index]);
+      WriteRun(texts.operands[index]);
       if (!Stored(ReadDouble(input_, x_))) return false;
       WriteMessage(MessageId::YPrompt);
       if (!Stored(ReadDouble(input_, y_))) return false;
-      WriteResult(operation, runs.result[index]);
+      // The blank line goes out before the calculation, whose fault ends
+      // the run: a held block it completes has been flushed by then.
+      WriteMessage(MessageId::BlankLine);
+      z_ = Calculate(operation, x_, y_);
+      WriteOutput(operation, x_, y_, z_, texts.answer);
     } else {
       menu_choice_ = 0;
-      WriteRun(runs.rejected, kRejectedRun);
+      WriteRun(texts.rejected);
     }
 
     std::int16_t typed_answer = 0;
@@ -76,23 +78,6 @@ class Dialogue {
     if (!continue_answer_) return false;
 
     return *continue_answer_ == 0 && input_.Consumed() != consumed_before;
-  }
-
-  // From the read of Y to the continue read: a blank line, Z calculated,
-  // the result line and kAnswerRun. With room in the held block it is all
-  // written in place; the blank line then could not have handed anything
-  // over before a fault in the calculation, so calculating first changes
-  // nothing.
-  void WriteResult(Operation operation, const ResultPieces& pieces) {
-    if (char* const out = standard_output.Reserve(kResultRunRoom)) [[likely]] {
-      z_ = Calculate(operation, x_, y_);
-      standard_output.Commit(PutResultRun(pieces, x_, y_, z_, out));
-      return;
-    }
-    WriteMessage(MessageId::BlankLine);
-    z_ = Calculate(operation, x_, y_);
-    WriteOutput(RenderResultLine(operation, x_, y_, z_).view());
-    for (const MessageId id : kAnswerRun) WriteMessage(id);
   }
 
   InputStream input_;

@@ -1,48 +1,58 @@
 #include "dialogue/output_sink.hpp"
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/host.hpp"
 
 namespace shisoku {
 
-void OutputSink::HandOver() {
-  if (size_ > 0) host::WriteStandardOutput(block_.data(), size_);
-  size_ = 0;
+void OutputSink::Flush() {
+  const auto size = static_cast<std::size_t>(end_ - block_.data());
+  if (size > 0) host::WriteStandardOutput(block_.data(), size);
+  end_ = block_.data();
 }
 
-void OutputSink::WriteTranslated(std::string_view bytes) {
-  while (!bytes.empty()) {
-    // Copy up to the next line feed, or everything on a host that writes
-    // a line feed as it is.
-    std::size_t run = crlf_ ? bytes.find('\n') : bytes.npos;
-    if (run == 0) {
-      Put('\r');
-      Put('\n');
-      bytes.remove_prefix(1);
-      continue;
-    }
-    run = std::min(run, bytes.size());
-    Copy(bytes.substr(0, run));
-    bytes.remove_prefix(run);
+void OutputSink::CommitPastLimit(char* begin, char* end,
+                                 const TextBounds& texts) {
+  if (limit_ != block_.data()) {  // held as it is, past the block
+    end_ = end;
+    FlushWholeBlocks();
+    return;
   }
-  // On a character device each text goes out now, in one write.
-  if (!hold_) HandOver();
-}
-
-void OutputSink::Put(char c) {
-  if (size_ == block_.size()) HandOver();
-  block_[size_++] = c;
-}
-
-void OutputSink::Copy(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (size_ == block_.size()) HandOver();
-    const std::size_t n = std::min(bytes.size(), block_.size() - size_);
-    std::memcpy(block_.data() + size_, bytes.data(), n);
-    size_ += n;
-    bytes.remove_prefix(n);
+  // The texts lie where the translated ones go: take them out first.
+  std::array<char, kWriteRoom> taken;
+  const auto size = static_cast<std::size_t>(end - begin);
+  std::memcpy(taken.data(), begin, size);
+  const char* const taken_end = taken.data() + size;
+  const char* text = taken.data();
+  for (std::size_t i = 0; i < texts.count; ++i) {
+    Append(text, taken_end - texts.from_end[i]);
+    text = taken_end - texts.from_end[i];
   }
+  Append(text, taken_end);
+  if (hold_) FlushWholeBlocks();
+}
+
+// One text, each line feed as the host writes it; on a character device it
+// goes out now, in one write.
+void OutputSink::Append(const char* begin, const char* end) {
+  for (const char* at = begin; at != end; ++at) {
+    if (crlf_ && *at == '\n') *end_++ = '\r';
+    *end_++ = *at;
+  }
+  if (!hold_) Flush();
+}
+
+// Only whole blocks go out; what lies past the last is carried to the front.
+void OutputSink::FlushWholeBlocks() {
+  char* block = block_.data();
+  while (static_cast<std::size_t>(end_ - block) > block_size_) {
+    host::WriteStandardOutput(block, block_size_);
+    block += block_size_;
+  }
+  const auto rest = static_cast<std::size_t>(end_ - block);
+  std::memmove(block_.data(), block, rest);
+  end_ = block_.data() + rest;
 }
 
 }  // namespace shisoku

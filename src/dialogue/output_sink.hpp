@@ -1,15 +1,17 @@
 // The one sink through which every text reaches standard output.
 //
-// Texts are collected in a block, each line feed as the host's line break,
-// and handed over either at the end of each text (a character device) or
-// when the block is full and at the normal end (a file or a pipe). Writing
-// is on the path of every message, so its common case is inline.
+// A writer asks for room, writes its texts there and commits them. On a
+// file or a pipe the texts are held in a block, which is flushed when it is
+// full and at the normal end; a commit may run past the block's end into
+// its spare room, and what lies past the end is carried to the front of the
+// next block. So only whole blocks ever go out before the end. On a
+// character device, and on a host that writes a line feed as CR LF, each
+// text is taken on its own: translated, and written at once on a device.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <cstring>
-#include <string_view>
+#include <cstdint>
 
 namespace shisoku {
 
@@ -19,70 +21,60 @@ namespace shisoku {
 // well under a megabyte and a half.
 inline constexpr std::size_t kOutputBlockSize = 256 * 1024;
 
+// The room Reserve gives: no commit writes more.
+inline constexpr std::size_t kWriteRoom = 2048;
+
+// Where the texts of one commit begin: text i at the commit's end less
+// from_end[i]. Whatever lies before the first of them is one more text.
+struct TextBounds {
+  std::array<std::uint16_t, 8> from_end{};
+  std::uint8_t count = 0;
+};
+
 class OutputSink {
  public:
   // Decides, once, whether output is held and how a line feed goes out.
-  void Start(bool hold, bool crlf) {
-    size_ = 0;
+  // Tests may give a smaller block.
+  void Start(bool hold, bool crlf, std::size_t block_size = kOutputBlockSize) {
+    end_ = block_.data();
+    block_size_ = block_size;
     hold_ = hold;
     crlf_ = crlf;
-    copy_as_is_ = hold && !crlf;
+    limit_ = block_.data() + (hold && !crlf ? block_size : 0);
   }
 
-  // One whole text.
-  void Write(std::string_view bytes) {
-    // Held output with plain line feeds: copy, unless the block is full.
-    if (copy_as_is_ && bytes.size() <= block_.size() - size_) [[likely]] {
-      std::memcpy(block_.data() + size_, bytes.data(), bytes.size());
-      size_ += bytes.size();
+  // Where kWriteRoom bytes may be written; always available.
+  char* Reserve() { return end_; }
+
+  // Takes the texts written from `begin`, the last Reserve, to `end`.
+  void Commit(char* begin, char* end, const TextBounds& texts) {
+    if (end > limit_) [[unlikely]] {
+      CommitPastLimit(begin, end, texts);
       return;
     }
-    WriteTranslated(bytes);
+    end_ = end;
   }
 
-  // One whole text whose bytes may be read `readable` bytes from the start,
-  // past its end: a short one is then copied in one fixed-size move.
-  template <std::size_t readable>
-  void WritePadded(std::string_view bytes) {
-    if (copy_as_is_ && bytes.size() <= readable &&
-        readable <= block_.size() - size_) [[likely]] {
-      std::memcpy(block_.data() + size_, bytes.data(), readable);
-      size_ += bytes.size();
-      return;
-    }
-    Write(bytes);
-  }
-
-  // True when output is held and goes out byte for byte: then a run of
-  // texts may be copied as one, and written in place.
-  bool CopiesAsIs() const { return copy_as_is_; }
-
-  // Where `room` bytes may be written in place, when output is copied as it
-  // is and the block has that much room left; otherwise null. Commit then
-  // says where the written text ends.
-  char* Reserve(std::size_t room) {
-    if (copy_as_is_ && room <= block_.size() - size_) [[likely]]
-      return block_.data() + size_;
-    return nullptr;
-  }
-  void Commit(const char* end) {
-    size_ = static_cast<std::size_t>(end - block_.data());
-  }
-
-  // Hands over everything held. A failed write is neither reported nor
+  // Writes everything held. A failed write is neither reported nor
   // retried: the text is lost, and nothing else changes.
-  void HandOver();
+  void Flush();
 
  private:
-  void WriteTranslated(std::string_view bytes);
-  void Put(char c);
-  void Copy(std::string_view bytes);
+  void CommitPastLimit(char* begin, char* end, const TextBounds& texts);
+  void Append(const char* begin, const char* end);
+  void FlushWholeBlocks();
 
-  std::array<char, kOutputBlockSize> block_;
-  std::size_t size_ = 0;
+  // A block, then room for one commit past its end, twice over for the
+  // carriage returns of a CR LF host.
+  std::array<char, kOutputBlockSize + 2 * kWriteRoom> block_;
+  char* end_ = block_.data();  // of what is held
+  // A commit that ends at or before this needs nothing more: the block's
+  // end for held output with plain line feeds; its start, so that every
+  // commit is taken text by text, otherwise.
+  char* limit_ = block_.data() + kOutputBlockSize;
+  std::size_t block_size_ = kOutputBlockSize;
   bool hold_ = true;
   bool crlf_ = false;
-  bool copy_as_is_ = true;
 };
 
 }  // namespace shisoku

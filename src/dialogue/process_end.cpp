@@ -6,7 +6,7 @@
 namespace shisoku {
 
 void EndNormally(int status) {
-  standard_output.HandOver();
+  standard_output.Flush();
   host::ExitProcess(status);
 }
 

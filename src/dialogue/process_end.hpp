@@ -3,7 +3,7 @@
 
 namespace shisoku {
 
-// Hands over everything still held for standard output, then ends with
+// Writes out everything still held for standard output, then ends with
 // `status`.
 [[noreturn]] void EndNormally(int status);
 

@@ -60,13 +60,10 @@ class TextBuilder {
   char* end_;
 };
 
-// The exact decimal expansion of a magnitude above 2^39: its digits and how
-// many of them stand before the point. Such a value has at most 13 binary
-// fraction digits, hence at most 13 decimal ones.
+// The decimal digits of a whole number below 2^1024.
 struct DecimalExpansion {
   std::array<char, 320> digits;
   std::size_t size = 0;
-  std::size_t integer_digits = 0;
 };
 
 // A little-endian integer of 32-bit limbs, for significand x 2^exponent up
@@ -111,35 +108,6 @@ void ExpandInteger(std::uint64_t significand, int exponent,
     }
     out.size += 9;
   }
-  out.integer_digits = out.size;
-}
-
-// significand / 2^shift for shift 1..13 has the exact decimal form
-// significand x 5^shift with `shift` digits after the point.
-void ExpandWithFraction(std::uint64_t significand, int shift,
-                        DecimalExpansion& out) {
-  Uint128 scaled = significand;
-  for (int i = 0; i < shift; ++i) scaled *= 5;
-  // Below 2^53 x 5^13 < 10^26: one 128-bit division splits it into a high
-  // part and 19 low digits, each then done in 64-bit arithmetic.
-  constexpr std::uint64_t kTenToNineteen = 10'000'000'000'000'000'000u;
-  const auto high = static_cast<std::uint64_t>(scaled / kTenToNineteen);
-  auto low = static_cast<std::uint64_t>(scaled % kTenToNineteen);
-  std::array<char, 40> buffer;
-  char* end = buffer.data() + buffer.size();
-  char* p = end;
-  if (high == 0) {
-    p = WriteDigitsBackwards(low, end);
-  } else {
-    for (int i = 0; i < 19; ++i) {
-      *--p = static_cast<char>('0' + low % 10);
-      low /= 10;
-    }
-    p = WriteDigitsBackwards(high, p);
-  }
-  out.size = 0;
-  while (p != end) out.digits[out.size++] = *p++;
-  out.integer_digits = out.size - static_cast<std::size_t>(shift);
 }
 
 // Magnitudes of 10^12 and more keep 15 significant digits: the unit is
@@ -190,15 +158,12 @@ bool KeepFromBinary(const BinaryValue& v, KeptDigits& out) {
   return true;
 }
 
-// The same from the exact decimal expansion, for any magnitude.
+// The same from the decimal digits, for the whole numbers KeepFromBinary
+// leaves: those of 2^64 and more.
 KeptDigits KeepFromExpansion(const BinaryValue& v) {
   DecimalExpansion expansion;
-  if (v.exponent >= 0) {
-    ExpandInteger(v.significand, v.exponent, expansion);
-  } else {
-    ExpandWithFraction(v.significand, -v.exponent, expansion);
-  }
-  KeptDigits out{0, 0, expansion.integer_digits};
+  ExpandInteger(v.significand, v.exponent, expansion);
+  KeptDigits out{0, 0, expansion.size};
   for (std::size_t i = 0; i < kKept; ++i) {
     out.kept =
         out.kept * 10 + (i < expansion.size

@@ -1,6 +1,7 @@
 // The few calls this program makes to the host system. Everything else is
 // host-independent; one implementation file per host (host_linux.cpp,
-// host_windows.cpp), and test builds link an in-memory host instead.
+// host_windows.cpp, host_wasi.cpp for the web page), and test builds link an
+// in-memory host instead.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Standard output of whole runs over the in-memory host: when it is handed
-// over, how a line break goes out, and what a failed write changes.
+// Standard output of whole runs over the in-memory host: when it is written
+// out, how a line break goes out, and what a failed write changes.
 #include "dialogue/console_output.hpp"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(ConsoleOutput, CharacterDeviceHoldsNothingBack) {
   const std::string expected =
       CalculatingCycle(M::AnnounceAdd, M::ResultAdd, "2.000", "3.000", "5.000");
   EXPECT_EQ(run.output, expected);
-  // When each read began, every prompt before it had been handed over.
+  // When each read began, every prompt before it had been written out.
   const auto& at_read = test::Host().output_size_at_read;
   ASSERT_GE(at_read.size(), 4u);
   EXPECT_EQ(at_read[0], Menu().size());
@@ -36,6 +36,9 @@ TEST(ConsoleOutput, CharacterDeviceHoldsNothingBack) {
   EXPECT_EQ(at_read[2],
             (Menu() + UpToX(M::AnnounceAdd) + Text(M::YPrompt)).size());
   EXPECT_EQ(at_read[3], expected.size());
+  // One write per text: six up to the menu read, five up to X, the Y
+  // prompt, the blank line, the result line and four up to the answer.
+  EXPECT_EQ(test::Host().output_writes, 18u);
 }
 
 TEST(ConsoleOutput, FileOrPipeIsHeldUntilTheEnd) {
@@ -60,6 +63,32 @@ TEST(ConsoleOutput, LongSessionsGoOutInBlocks) {
   expected += RejectedCycle();
   EXPECT_EQ(run.output, expected);
   EXPECT_GT(test::Host().output_writes, 1u);
+}
+
+// A fault after more than a block: the file holds the whole blocks of what
+// was written before it, then nothing; the blank line before the result
+// line counts as written.
+TEST(ConsoleOutput, FaultAfterBlocksLeavesWholeBlocks) {
+  for (const bool crlf : {false, true}) {
+    test::HostOptions options;
+    options.line_break_is_crlf = crlf;
+    std::string input;
+    std::string written;
+    while (written.size() < kOutputBlockSize * 5 / 2) {
+      input += "3 1.5 2 0\n";
+      written += CalculatingCycle(M::AnnounceMultiply, M::ResultMultiply,
+                                  "1.500", "2.000", "3.000");
+    }
+    input += "4 1 0\n";
+    written += Menu() + UpToX(M::AnnounceDivide) + Text(M::YPrompt) +
+               Text(M::BlankLine);
+    if (crlf) written = test::WithCrLf(written);
+    const auto run = RunProgram(input, options);
+    EXPECT_EQ(run.status, 1);
+    const std::size_t blocks = (written.size() - 1) / kOutputBlockSize;
+    EXPECT_EQ(blocks, 2u);
+    EXPECT_EQ(run.output, written.substr(0, blocks * kOutputBlockSize));
+  }
 }
 
 TEST(ConsoleOutput, CrLfHostTranslatesEveryLineFeed) {

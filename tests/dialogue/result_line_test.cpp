@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "cases/render_cases.hpp"
@@ -33,7 +34,14 @@ TEST(ResultLine, RenderingsInTheFormat) {
   };
   for (const auto& c : kLines) {
     SCOPED_TRACE(static_cast<int>(c.operation));
-    EXPECT_EQ(RenderResultLine(c.operation, c.x, c.y, c.z).view(), c.line);
+    // Written in the sink's room, and nothing past it.
+    std::array<char, kWriteRoom + 16> room;
+    room.fill('#');
+    char* const end = RenderResultLine(c.operation, c.x, c.y, c.z, room.data());
+    EXPECT_EQ(
+        std::string(room.data(), static_cast<std::size_t>(end - room.data())),
+        c.line);
+    EXPECT_EQ(std::string(room.data() + kWriteRoom, 16), std::string(16, '#'));
   }
 }
 
