@@ -106,9 +106,9 @@ add_custom_command(
 add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files}
   ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file})
 
-# The site's tests (tests/web): the WASI runner in node, and the page in
-# headless Chromium compared with the native program on a pseudo-terminal,
-# which a native build provides. What they need missing fails them, with
+# The site's tests (tests/web): the WASI runner and the build's last step
+# in node, and the page in headless Chromium compared with the native
+# program on a pseudo-terminal, which a native build provides. What they need missing fails them, with
 # the Debian package to install.
 set(SHISOKU_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/shisoku-utf8 CACHE FILEPATH
     "The native shisoku-utf8 the web tests compare the page with")
@@ -122,7 +122,10 @@ endif()
 add_test(NAME web_runner
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
 set_tests_properties(web_runner PROPERTIES ENVIRONMENT
-  "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM};SHISOKU_SINGLE_FILE=${shisoku_single_file}")
+  "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
+add_test(NAME web_site
+  COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/make_site_test.mjs)
+set_tests_properties(web_site PROPERTIES ENVIRONMENT "SHISOKU_SITE=${shisoku_site}")
 if(Python3_Interpreter_FOUND)
   add_test(NAME web_browser
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_web.py

@@ -75,7 +75,8 @@ function layout() {
   const cols = Math.min(MOST_COLUMNS, Math.max(FEWEST_COLUMNS, fits()));
   if (cols !== term.cols) term.resize(cols, term.rows);
 }
-// The page is no wider than 80 columns of the terminal at its usual font.
+// The page is no wider than 80 columns of the terminal at its usual font
+// (or the columns ?cols= asks for).
 function widestPage() {
   const screen = term.element.querySelector(".xterm-screen");
   const cell = screen.getBoundingClientRect().width / term.cols;
@@ -86,15 +87,14 @@ function widestPage() {
   const scrollbar = term.options.overviewRuler?.width || 14;
   const main = document.querySelector("main");
   const mainStyle = getComputedStyle(main);
-  main.style.maxWidth = `${Math.ceil(MOST_COLUMNS * cell + scrollbar + frame + 1)
+  const cols = fixedColumns ?? MOST_COLUMNS;
+  main.style.maxWidth = `${Math.ceil(cols * cell + scrollbar + frame + 1)
       + parseFloat(mainStyle.paddingLeft) + parseFloat(mainStyle.paddingRight)}px`;
 }
-if (!fixedColumns) {
-  widestPage();
-  layout();
-  new ResizeObserver(() => layout()).observe(box);
-  document.fonts?.ready.then(() => { widestPage(); layout(); });
-}
+widestPage();
+layout();
+new ResizeObserver(() => layout()).observe(box);
+document.fonts?.ready.then(() => { widestPage(); layout(); });
 
 // Touch screens get the keys a phone keyboard lacks.
 if (matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0) {
