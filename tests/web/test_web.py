@@ -893,10 +893,17 @@ class FromDisk(Browser):
         self.assertIn("shisoku.html", status)
 
     def test_without_javascript_the_page_says_it_needs_it(self):
-        html = pathlib.Path(SITE, "index.html").read_text()
-        noscript = re.search(r"<noscript>(.*?)</noscript>", html, re.S)
-        self.assertIsNotNone(noscript)
-        self.assertIn("needs JavaScript", noscript.group(1))
+        self.cdp("Emulation.setScriptExecutionDisabled", value=True)
+        self.addCleanup(self.cdp, "Emulation.setScriptExecutionDisabled", value=False)
+        self.driver.get(self.url)
+        # What is shown, read without the page's scripts: the text a screen
+        # reader gets.
+        self.cdp("Accessibility.enable")
+        self.addCleanup(self.cdp, "Accessibility.disable")
+        texts = [n.get("name", {}).get("value", "")
+                 for n in self.cdp("Accessibility.getFullAXTree")["nodes"]
+                 if not n.get("ignored")]
+        self.assertIn("This calculator needs JavaScript: turn it on to use the page.", texts)
 
 
 class Offline(Browser):
