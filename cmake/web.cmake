@@ -1,10 +1,15 @@
 # The static web site (build-web/web/): the UTF-8 program as WebAssembly,
-# with binaryen's asyncify on its read of standard input, the page, and the
-# terminal widget from the npm registry at the version package-lock.json
-# pins. Included for the wasm32-wasi toolchain (cmake/wasm32-wasi.cmake).
+# with binaryen's asyncify on its read of standard input, the page, its
+# service worker, and the terminal widget and its fit add-on from the npm
+# registry at the versions package-lock.json pins. Beside it, the same page
+# as one self-contained file (build-web/shisoku.html) for opening from disk.
+# Included for the wasm32-wasi toolchain (cmake/wasm32-wasi.cmake).
 
 find_program(SHISOKU_WASM_OPT NAMES wasm-opt REQUIRED)
 find_program(SHISOKU_NPM NAMES npm REQUIRED)
+find_program(SHISOKU_NODE NAMES node nodejs REQUIRED)
+set(SHISOKU_SOURCE_URL "" CACHE STRING
+    "Address of the source code, linked from the web page (none: no link)")
 
 # Only the UTF-8 program goes on the page.
 set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -12,7 +17,7 @@ target_link_options(shisoku-utf8 PRIVATE -Wl,--strip-all)
 
 set(shisoku_site ${PROJECT_BINARY_DIR}/web)
 set(shisoku_npm ${PROJECT_BINARY_DIR}/npm)
-set(shisoku_page_sources index.html page.css page.js line_discipline.js wasi.js)
+set(shisoku_page_sources page.css page.js line_discipline.js wasi.js)
 
 # Asyncify instruments only what can reach fd_read, so that a read can
 # suspend the program while the page waits for a line; -Oz afterwards.
@@ -57,52 +62,76 @@ foreach(file ${shisoku_page_sources})
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${file}
     VERBATIM)
 endforeach()
-# From the widget, its ES module, its style sheet and its licence.
+# From the widget, its ES module, its style sheet and its licence; from the
+# fit add-on (the same xterm.js release), its ES module. Our own licence
+# goes with them.
 add_custom_command(
   OUTPUT ${shisoku_site}/xterm.mjs ${shisoku_site}/xterm.css
-         ${shisoku_site}/xterm-LICENSE.txt
+         ${shisoku_site}/xterm-LICENSE.txt ${shisoku_site}/addon-fit.mjs
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/lib/xterm.mjs
           ${shisoku_site}/xterm.mjs
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/css/xterm.css
           ${shisoku_site}/xterm.css
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/LICENSE
           ${shisoku_site}/xterm-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy
+          ${shisoku_npm}/node_modules/@xterm/addon-fit/lib/addon-fit.mjs
+          ${shisoku_site}/addon-fit.mjs
   DEPENDS ${shisoku_xterm}/lib/xterm.mjs
   VERBATIM)
+add_custom_command(
+  OUTPUT ${shisoku_site}/LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE
+          ${shisoku_site}/LICENSE.txt
+  DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE
+  VERBATIM)
 list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
-     ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt)
+     ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt
+     ${shisoku_site}/addon-fit.mjs ${shisoku_site}/LICENSE.txt)
 
-add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files})
+# Last, from all the others: index.html (with the source link), the
+# service worker (its cache named from the files' contents) and the single
+# file. It prints the sizes.
+set(shisoku_single_file ${PROJECT_BINARY_DIR}/shisoku.html)
+add_custom_command(
+  OUTPUT ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file}
+  COMMAND ${SHISOKU_NODE} ${PROJECT_SOURCE_DIR}/web/make_site.mjs
+          --from ${PROJECT_SOURCE_DIR}/web --site ${shisoku_site}
+          --single ${shisoku_single_file} --source-url=${SHISOKU_SOURCE_URL}
+  DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
+          ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs
+  COMMENT "the page, its service worker and the single file"
+  VERBATIM)
 
-# The site's tests (tests/web): the WASI runner in node, and the page in
-# headless Chromium compared with the native program on a pseudo-terminal,
-# which a native build provides. What they need missing fails them, with
+add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files}
+  ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file})
+
+# The site's tests (tests/web): the WASI runner and the build's last step
+# in node, and the page in headless Chromium compared with the native
+# program on a pseudo-terminal, which a native build provides. What they need missing fails them, with
 # the Debian package to install.
 set(SHISOKU_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/shisoku-utf8 CACHE FILEPATH
     "The native shisoku-utf8 the web tests compare the page with")
-find_program(SHISOKU_NODE NAMES node nodejs)
 find_package(Python3 COMPONENTS Interpreter)
 enable_testing()
 include(${PROJECT_SOURCE_DIR}/cmake/missing_prerequisite.cmake)
-if(NOT SHISOKU_NODE)
-  shisoku_missing_prerequisite(web_runner
-    "node not found: the WASI runner's tests need Debian's nodejs")
-endif()
 if(NOT Python3_Interpreter_FOUND)
   shisoku_missing_prerequisite(web_browser
     "python3 not found: the page's tests need Debian's python3 with python3-selenium, python3-pexpect, python3-pyte, chromium and chromium-driver")
 endif()
-if(SHISOKU_NODE)
-  add_test(NAME web_runner
-    COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
-  set_tests_properties(web_runner PROPERTIES ENVIRONMENT
-    "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
-endif()
+add_test(NAME web_runner
+  COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
+set_tests_properties(web_runner PROPERTIES ENVIRONMENT
+  "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
+add_test(NAME web_site
+  COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/make_site_test.mjs)
+set_tests_properties(web_site PROPERTIES ENVIRONMENT "SHISOKU_SITE=${shisoku_site}")
 if(Python3_Interpreter_FOUND)
   add_test(NAME web_browser
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_web.py
-            --site ${shisoku_site} --program ${SHISOKU_NATIVE_PROGRAM}
-            --screenshot ${PROJECT_BINARY_DIR}/web-session.png)
+            --site ${shisoku_site} --single ${shisoku_single_file}
+            --program ${SHISOKU_NATIVE_PROGRAM}
+            --screenshots ${PROJECT_BINARY_DIR}/screenshots)
   # Debian's selenium, pexpect and pyte serve any Python 3.
   set_tests_properties(web_browser PROPERTIES TIMEOUT 300
     ENVIRONMENT_MODIFICATION

@@ -7,8 +7,19 @@
 // Input comes as xterm's data strings: one key, or a whole pasted text,
 // whose line breaks xterm has turned into carriage returns. A pasted text is
 // taken exactly as if it had been typed.
+//
+// The characters of a number typed in full width, as a Japanese input
+// method gives them, are taken in their ASCII forms, as the input method's
+// half-width mode would type them: the program reads only ASCII digits.
+// The echo shows the ASCII form. No other character is changed.
 
 const encoder = new TextEncoder();
+
+export const HALF_WIDTH = new Map([
+  ..."０１２３４５６７８９".split("").map((c, i) => [c, String(i)]),
+  ["＋", "+"], ["－", "-"], ["．", "."], ["ｅ", "e"], ["Ｅ", "E"],
+  ["\u3000", " "],  // the ideographic space
+]);
 
 export class LineDiscipline {
   // echo(text): writes to the screen. width(character): its columns, 1 or 2.
@@ -51,7 +62,8 @@ export class LineDiscipline {
     }
   }
 
-  type(c) {
+  type(typedCharacter) {
+    const c = HALF_WIDTH.get(typedCharacter) ?? typedCharacter;
     this.line.push(c);
     this.echo(c);
   }

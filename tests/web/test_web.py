@@ -2,18 +2,27 @@
 """The web site in headless Chromium, against the native program on a
 pseudo-terminal.
 
-    python3 tests/web/test_web.py --site build-web/web --program build/shisoku-utf8 \
-        [--screenshot build-web/web-session.png]
+    python3 tests/web/test_web.py --site build-web/web --single build-web/shisoku.html \\
+        --program build/shisoku-utf8 [--screenshots build-web/screenshots]
 
 Each session is a list of steps: keys typed one by one into the page's
-terminal (and written to the pty), a pasted text, Ctrl-C or Ctrl-D. After
-each step both sides are left until they wait again (or end). The page's
-screen is the text of xterm's rows in the DOM; the native one is what a
-terminal emulator (pyte) makes of the pty's bytes, with the pty's own echo
-and line editing. The two screens must be the same, row by row, and so must
-the exit status. Typed keys reach both sides in the same pieces, so typed-
-ahead echo lands in the same place on both screens; a pasted text is echoed
-whole before the native program goes on, as the page echoes it.
+terminal (and written to the pty), a pasted text, Ctrl-C or Ctrl-D, a touch
+key, or a selection copied with Ctrl-C. After each step both sides are left
+until they wait again (or end). The page's screen is the text of xterm's
+rows in the DOM; the native one is what a terminal emulator (pyte) makes of
+the pty's bytes, with the pty's own echo and line editing, on a pty of as
+many columns as the page has. The two screens must be the same, row by row,
+and so must the exit status. Typed keys reach both sides in the same pieces,
+so typed-ahead echo lands in the same place on both screens; a pasted text
+is echoed whole before the native program goes on, as the page echoes it.
+Where the page's keyboard differs on purpose, the native side gets what the
+page hands over: full-width number characters in their ASCII forms, nothing
+for a Ctrl-C that copied a selection.
+
+Sessions run at 80 columns on a desktop window and at the columns the page
+chooses on a 375 by 700 phone with a touch screen. The page is also opened
+from disk as the single file, reloaded with the server gone, read through
+Chromium's accessibility tree, driven by keyboard alone, and shown light.
 
 Widths are checked against the Shift-JIS catalogue: there a character's
 byte count is its column count, so each prompt must leave the cursor that
@@ -24,6 +33,8 @@ import argparse
 import functools
 import http.server
 import os
+import pathlib
+import re
 import shutil
 import signal
 import sys
@@ -40,25 +51,40 @@ import support  # noqa: E402  (the golden catalogue)
 try:
     import pexpect
     import pyte
+    from pyte import modes as pyte_modes
+    from wcwidth import wcwidth
     from selenium import webdriver
     from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
     from selenium.webdriver.chrome.service import Service as ChromeService
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 except ImportError as missing:
-    DEBIAN_PACKAGE = {"pexpect": "python3-pexpect", "pyte": "python3-pyte"}
+    DEBIAN_PACKAGE = {"pexpect": "python3-pexpect", "pyte": "python3-pyte",
+                      "wcwidth": "python3-wcwidth"}
     package = DEBIAN_PACKAGE.get(missing.name, "python3-selenium")
     print(f"FAIL: {missing.name} is not installed; the web tests need "
           f"Debian's {package} (apt-get install {package})")
     sys.exit(1)
 
 COLS, ROWS = 80, 100  # tall enough that no session scrolls
+PHONE = {"width": 375, "height": 700, "deviceScaleFactor": 2, "mobile": True}
 TIMEOUT_SECONDS = 10
 QUIET_SECONDS = float(os.environ.get("SHISOKU_QUIET_SECONDS", "0.3"))
-SITE_LIMIT_BYTES = 1_000_000
+SIZE_LIMIT_BYTES = 1_000_000
 FIRST_SCREEN_LIMIT_MS = 1000
 
-SITE = PROGRAM = SCREENSHOT = None
+SITE = SINGLE = PROGRAM = SCREENSHOTS = None
+
+# What a Japanese input method's full-width characters of a number become
+# on the page: the digits, plus, minus, the point, e and E, and the
+# ideographic space.
+HALF_WIDTH = {**{chr(0xFF10 + d): str(d) for d in range(10)},
+              "＋": "+", "－": "-", "．": ".", "ｅ": "e", "Ｅ": "E", "\u3000": " "}
+
+
+def half_width(text):
+    return "".join(HALF_WIDTH.get(c, c) for c in text)
 
 
 # --- the steps of a session -------------------------------------------------
@@ -73,34 +99,60 @@ def paste(text):
     return ("paste", text)
 
 
+def touch(key):
+    """One of the on-screen keys: "ctrl-c", "ctrl-d" or "enter"."""
+    return ("touch", key)
+
+
 CTRL_C = ("ctrl", "c")
 CTRL_D = ("ctrl", "d")
+# The menu's first row selected with the mouse, then Ctrl-C: a copy, no
+# interrupt.
+COPY_A_ROW = ("copy", "")
 
 
 def hands_over(step):
     kind, text = step
-    return kind == "ctrl" or "\r" in text or "\n" in text
+    return kind in ("ctrl", "touch") or "\r" in text or "\n" in text
 
 
 def pty_bytes(step):
     kind, text = step
     if kind == "ctrl":
         return {"c": b"\x03", "d": b"\x04"}[text]
+    if kind == "touch":
+        return {"ctrl-c": b"\x03", "ctrl-d": b"\x04", "enter": b"\r"}[text]
+    if kind == "copy":
+        return b""
     if kind == "paste":
         text = text.replace("\r\n", "\r").replace("\n", "\r")
-    return text.encode("utf-8")
+    return half_width(text).encode("utf-8")
 
 
 # --- the native program on a pty, seen through a terminal emulator -----------
 
+class Screen(pyte.Screen):
+    """pyte, drawing a double-width character that would start in the last
+    column at the start of the next row, leaving that column empty, as
+    xterm and the other terminals people use do (pyte itself draws it half
+    outside the row)."""
+
+    def draw(self, data):
+        for char in data:
+            if (wcwidth(char) == 2 and self.cursor.x == self.columns - 1
+                    and pyte_modes.DECAWM in self.mode):
+                super().draw(" ")
+            super().draw(char)
+
+
 class NativeTerminal:
-    def __init__(self, rows=ROWS):
-        self.screen = pyte.Screen(COLS, rows)
+    def __init__(self, cols=COLS, rows=ROWS):
+        self.screen = Screen(cols, rows)
         self.stream = pyte.ByteStream(self.screen)
         # The pty as a terminal leaves it: echo, line editing, ^C as SIGINT,
         # line feeds written as CR LF.
         self.child = pexpect.spawn(PROGRAM, [], encoding=None, echo=True,
-                                   dimensions=(rows, COLS), timeout=TIMEOUT_SECONDS)
+                                   dimensions=(rows, cols), timeout=TIMEOUT_SECONDS)
         self.child.delaybeforesend = None
         self.child.delayafterclose = 0
         self.ended = False
@@ -116,6 +168,8 @@ class NativeTerminal:
                 self.ended = True
 
     def send(self, step):
+        if step[0] == "copy":
+            return  # the page hands nothing over
         if step[0] == "paste":
             # The pty echoes a pasted text as it takes it in, and wakes the
             # program at each line end: its answer to one line may come
@@ -183,6 +237,8 @@ def serve(site):
 def start_browser(profile):
     options = webdriver.ChromeOptions()
     options.binary_location = os.environ.get("SHISOKU_CHROMIUM", "/usr/bin/chromium")
+    # Never --allow-file-access-from-files: the single file must run from
+    # disk under the browser's usual rules.
     for flag in ("--headless=new", "--disable-gpu", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-first-run",
                  "--window-size=900,800", f"--user-data-dir={profile}"):
@@ -195,11 +251,16 @@ def start_browser(profile):
 
 
 class Page:
-    def __init__(self, case, rows=ROWS):
+    def __init__(self, case, rows=ROWS, cols=COLS, url=None):
         self.case = case
         self.driver = case.driver
-        self.driver.get(f"{case.url}?cols={COLS}&rows={rows}")
-        self.wait_for(lambda: self.state() in ("waiting", "ended", "failed"))
+        query = f"?rows={rows}" + (f"&cols={cols}" if cols else "")
+        self.driver.get((url or case.url) + query)
+        self.wait_for_prompt()
+
+    def wait_for_prompt(self, waits_before=0):
+        self.wait_for(lambda: self.state() in ("waiting", "ended", "failed")
+                      and self.waits() > waits_before)
         self.case.assertEqual(self.state(), "waiting", self.status_text())
         self.settled()
 
@@ -211,6 +272,9 @@ class Page:
 
     def waits(self):
         return int(self.js("return document.body.dataset.waits"))
+
+    def cols(self):
+        return self.js("return window.shisoku.term.cols")
 
     def status_text(self):
         return self.js("return document.getElementById('status').textContent")
@@ -229,6 +293,48 @@ class Page:
     def textarea(self):
         return self.driver.find_element(By.CSS_SELECTOR, ".xterm-helper-textarea")
 
+    def focused(self):
+        return self.js("""const e = document.activeElement;
+            return e.id || e.className || e.tagName""")
+
+    def ctrl(self, key, shift=False):
+        chain = ActionChains(self.driver).key_down(Keys.CONTROL)
+        if shift:
+            chain = chain.key_down(Keys.SHIFT)
+        chain = chain.send_keys(key)
+        if shift:
+            chain = chain.key_up(Keys.SHIFT)
+        chain.key_up(Keys.CONTROL).perform()
+
+    def select_row(self, index):
+        """Drags the mouse over row `index` from its first to its last
+        character."""
+        left, top, right, bottom = self.js("""
+            const row = document.querySelectorAll('.xterm-rows > div')[arguments[0]];
+            const range = document.createRange();
+            range.selectNodeContents(row);
+            const r = range.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom];""", index)
+        y = int((top + bottom) / 2)
+        # From inside the first cell to past the last one, in the viewport.
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(left) + 1, y)
+        actions.pointer_action.pointer_down()
+        actions.pointer_action.move_to_location(int(right) + 4, y)
+        actions.pointer_action.pointer_up()
+        actions.perform()
+        self.case.assertTrue(self.js("return window.shisoku.term.hasSelection()"))
+
+    def watch_copies(self):
+        """From now on, the texts the page puts on the clipboard gather in
+        window.copied."""
+        self.js("""window.copied = [];
+            document.addEventListener('copy', event => window.copied.push(
+                event.clipboardData.getData('text/plain')));""")
+
+    def copied(self):
+        return self.js("return window.copied")
+
     def send(self, step):
         before = self.waits()
         kind, text = step
@@ -243,9 +349,17 @@ class Page:
                 arguments[0].dispatchEvent(new ClipboardEvent('paste',
                     {clipboardData: data, bubbles: true, cancelable: true}));
             """, self.textarea(), text)
+        elif kind == "touch":
+            self.driver.find_element(By.CSS_SELECTOR, f'#touch-keys [data-key="{text}"]').click()
+            self.case.assertIn("xterm-helper-textarea", self.focused())
+        elif kind == "copy":
+            self.watch_copies()
+            self.select_row(1)
+            self.ctrl("c")
+            self.case.assertEqual(self.copied(), [utf8("MenuAdd")])
+            self.case.assertFalse(self.js("return window.shisoku.term.hasSelection()"))
         else:
-            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(text) \
-                .key_up(Keys.CONTROL).perform()
+            self.ctrl(text)
         if hands_over(step):
             self.wait_for(lambda: self.waits() > before or self.state() == "ended")
         self.settled()
@@ -281,6 +395,17 @@ class Page:
         return (self.js("return document.body.dataset.end"),
                 int(self.js("return document.body.dataset.exitStatus")))
 
+    def screenshot(self, name, element=None):
+        """The viewport, or one element, into the screenshots folder."""
+        if SCREENSHOTS:
+            os.makedirs(SCREENSHOTS, exist_ok=True)
+            path = os.path.join(SCREENSHOTS, name)
+            if element:
+                self.driver.find_element(By.CSS_SELECTOR, element).screenshot(path)
+            else:
+                self.driver.save_screenshot(path)
+            print(f"screenshot: {path}", file=sys.stderr)
+
 
 class Browser(unittest.TestCase):
     @classmethod
@@ -294,7 +419,29 @@ class Browser(unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
         cls.server.shutdown()
+        cls.server.server_close()
         shutil.rmtree(cls.profile, ignore_errors=True)
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def run_session(self, steps, how, status, page_options=None):
+        """Types `steps` into a fresh page and into the native program on a
+        pty of the page's columns; the screens must match after each."""
+        page = Page(self, **(page_options or {}))
+        native = NativeTerminal(cols=page.cols())
+        self.addCleanup(native.close)
+        native.settle()
+        self.assertEqual(page.rows(), native.rows(), "first screen")
+        for number, step in enumerate(steps, 1):
+            native.send(step)
+            page.send(step)
+            self.assertEqual(page.rows(), native.rows(), f"after step {number}: {step}")
+        self.assertTrue(native.ended, "the native program is still running")
+        self.assertEqual(page.state(), "ended")
+        self.assertEqual(page.end(), (how, status))
+        self.assertEqual(native.exit_status(), status)
+        return page
 
 
 def utf8(name):
@@ -305,6 +452,10 @@ def utf8(name):
 def columns(name):
     """A catalogue text's width: its Shift-JIS byte count."""
     return len(support.text(name).rstrip(b"\n"))
+
+
+def result(name, x, y, z):
+    return support.filled(name, x, y, z).decode("shift_jis").rstrip("\n")
 
 
 # --- the sessions -------------------------------------------------------------
@@ -337,26 +488,109 @@ SESSIONS = {
     "Ctrl-C in a half-typed line at the answer": (
         [keys("2 5 1" + ENTER), keys("12"), CTRL_C], "interrupt", 1),
     "Ctrl-D at the menu": ([CTRL_D], "normal", 0),
+    # The page's own keyboard: full-width number characters typed and
+    # pasted, a full-width letter left alone, a copy that interrupts nothing.
+    "full-width digits typed": (
+        [keys("４" + ENTER), keys("１７" + ENTER), keys("１６" + ENTER), keys("０" + ENTER),
+         keys("３　－２．５ｅ１\u3000４Ｅ－１" + ENTER), keys("１" + ENTER)],
+        "normal", 0),
+    "full-width characters pasted": (
+        [paste("１　２．５Ｅ１　－０．５ｅ０\n＋１\n")], "normal", 0),
+    "a full-width letter is no number": ([keys("1" + ENTER), keys("Ａ" + ENTER)], "normal", 0),
+    "a selection copied, then Ctrl-C": (
+        [keys("2" + ENTER), COPY_A_ROW, keys("5"), CTRL_C], "interrupt", 1),
 }
 
 
 class SameScreenAsTheTerminal(Browser):
-    def test_sessions(self):
+    def test_sessions_at_80_columns(self):
         for name, (steps, how, status) in SESSIONS.items():
             with self.subTest(name):
-                native = NativeTerminal()
-                self.addCleanup(native.close)
-                native.settle()
-                page = Page(self)
-                self.assertEqual(page.rows(), native.rows(), "first screen")
-                for number, step in enumerate(steps, 1):
-                    native.send(step)
-                    page.send(step)
-                    self.assertEqual(page.rows(), native.rows(), f"after step {number}: {step}")
-                self.assertTrue(native.ended, "the native program is still running")
-                self.assertEqual(page.state(), "ended")
-                self.assertEqual(page.end(), (how, status))
-                self.assertEqual(native.exit_status(), status)
+                self.run_session(steps, how, status)
+
+    def test_full_width_digits_give_the_ascii_result(self):
+        page = self.run_session(SESSIONS["full-width digits typed"][0], "normal", 0)
+        rows = page.rows()
+        self.assertIn(result("ResultDivide", "17.000", "16.000", "1.063"), rows)
+        self.assertIn(result("ResultMultiply", "-25.000", "0.400", "-10.000"), rows)
+        # The echo is the ASCII that was handed over.
+        self.assertIn(utf8("XPrompt") + "17", rows)
+        self.assertFalse(any(c in "".join(rows) for c in "１７６"))
+        page = self.run_session(SESSIONS["full-width characters pasted"][0], "normal", 0)
+        self.assertIn(result("ResultAdd", "25.000", "-0.500", "24.500"), page.rows())
+
+
+class Phone(Browser):
+    """A 375 by 700 phone with a touch screen: the columns are the page's
+    own choice, and the native program runs with that many."""
+
+    def setUp(self):
+        self.cdp("Emulation.setDeviceMetricsOverride", **PHONE)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
+        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
+
+    def no_sideways_scroll(self):
+        widths = self.driver.execute_script(
+            "return [document.documentElement.scrollWidth, innerWidth]")
+        self.assertLessEqual(widths[0], widths[1], "the page scrolls sideways")
+
+    def test_sessions_at_the_phones_width(self):
+        digits = "1234567890" * 6
+        sessions = {
+            "touch keys": ([keys("4"), touch("enter"), keys("17"), touch("enter"),
+                            keys("16"), touch("enter"), keys("0"), touch("enter"),
+                            keys("2.5"), touch("ctrl-d"), touch("enter"), keys("2"),
+                            touch("enter"), keys("1"), touch("enter")], "normal", 0),
+            "a long line wraps in the box": (
+                [keys("1" + ENTER), keys(digits + ENTER), keys("１" + ENTER),
+                 keys("1" + ENTER)], "normal", 0),
+            "Ctrl-C by touch": ([keys("3" + ENTER), keys("2"), touch("ctrl-c")],
+                                "interrupt", 1),
+            "Ctrl-D by touch at the menu": ([touch("ctrl-d")], "normal", 0),
+        }
+        for name, (steps, how, status) in sessions.items():
+            with self.subTest(name):
+                page = self.run_session(steps, how, status, {"cols": None})
+                self.assertTrue(32 <= page.cols() < COLS, page.cols())
+                self.no_sideways_scroll()
+                if name == "a long line wraps in the box":
+                    # The typed line goes on in the next rows, inside the box.
+                    rows = page.rows()
+                    x_row = next(i for i, row in enumerate(rows)
+                                 if row.startswith(utf8("XPrompt") + "123"))
+                    self.assertTrue("".join(rows[x_row:]).startswith(utf8("XPrompt") + digits))
+                    self.assertEqual(len(rows[x_row]), page.cols())
+                    self.assert_inside_the_box(page)
+
+    def assert_inside_the_box(self, page):
+        outside = self.driver.execute_script("""
+            const box = document.getElementById('terminal').getBoundingClientRect();
+            return Array.from(document.querySelectorAll('.xterm-rows > div'), row => {
+                const range = document.createRange();
+                range.selectNodeContents(row);
+                return range.getBoundingClientRect();
+              }).filter(r => r.width > 0 && (r.right > box.right || r.left < box.left))
+              .length""")
+        self.assertEqual(outside, 0, "text outside the terminal's box")
+
+    def test_the_touch_keys_and_the_keyboard(self):
+        page = Page(self, rows=24, cols=None)
+        self.assertTrue(self.driver.find_element(By.ID, "touch-keys").is_displayed())
+        # The ordinary text keyboard, not a numeric one without - e or space.
+        self.assertIsNone(page.textarea().get_attribute("inputmode"))
+        self.no_sideways_scroll()
+        page.send(keys("4 17 16 1" + ENTER))
+        page.screenshot("web-phone.png")
+
+    def test_below_32_columns_the_font_gets_smaller(self):
+        self.cdp("Emulation.setDeviceMetricsOverride", **{**PHONE, "width": 240})
+        page = Page(self, rows=24, cols=None)
+        self.assertEqual(page.cols(), 32)
+        self.assertLess(page.js("return window.shisoku.term.options.fontSize"), 16)
+        self.no_sideways_scroll()
+        page.send(keys("1" + ENTER))
+        self.assert_inside_the_box(page)
 
 
 class Widths(Browser):
@@ -390,10 +624,7 @@ class Widths(Browser):
         # The line the program gets holds no trace of it.
         page.send(keys("5" + ENTER))
         page.send(keys("2" + ENTER))
-        self.assertIn(
-            support.filled("ResultAdd", "5.000", "2.000", "7.000").decode("shift_jis")
-            .rstrip("\n"), page.rows())
-
+        self.assertIn(result("ResultAdd", "5.000", "2.000", "7.000"), page.rows())
 
     def test_backspace_goes_back_over_the_edge_of_a_wrapped_row(self):
         page = Page(self)
@@ -406,6 +637,94 @@ class Widths(Browser):
         self.assertEqual(page.rows()[-1], utf8("XPrompt") + digits[:70])
         self.assertEqual(page.cursor_column(), columns("XPrompt") + 70)
 
+    def test_the_scrollbar_covers_no_column(self):
+        # Ten rows, so that the menu and a few answers scroll.
+        page = Page(self, rows=10, cols=None)
+        self.assertEqual(page.cols(), COLS)
+        page.send(keys("7 0 7 0 7 0" + ENTER))
+        self.assertGreater(page.js("return window.shisoku.term.buffer.active.baseY"), 0)
+        screen_right, bar_left = page.js("""
+            const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+            const bar = document.querySelector('.xterm .scrollbar.vertical').getBoundingClientRect();
+            return [screen.right, bar.left];""")
+        self.assertGreaterEqual(bar_left, screen_right - 0.5)
+
+
+class Keyboard(Browser):
+    def test_tab_leaves_the_terminal_and_enter_after_the_end_starts_again(self):
+        page = Page(self)
+        self.assertIn("xterm-helper-textarea", page.focused())
+        help_top = page.js(
+            "return document.getElementById('help').getBoundingClientRect().top + scrollY")
+        page.textarea().send_keys(Keys.TAB)
+        self.assertNotIn("xterm-helper-textarea", page.focused())
+        page.js("window.shisoku.term.focus()")
+        page.send(keys("4 1 0" + ENTER))
+        self.assertEqual(page.end(), ("fault", 1))
+        self.assertIn("The calculator stopped: division by zero", page.status_text())
+        self.assertIn("press Enter or New run to start again", page.status_text())
+        # New run appears without moving the help.
+        self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+        self.assertEqual(help_top, page.js(
+            "return document.getElementById('help').getBoundingClientRect().top + scrollY"))
+        # Enter in the terminal starts a new run.
+        before = page.waits()
+        page.textarea().send_keys(Keys.ENTER)
+        page.wait_for_prompt(before)
+        self.assertEqual(page.rows()[-1], utf8("ChoicePrompt"))
+        self.assertIn("Waiting for your input", page.status_text())
+        page.send(CTRL_C)
+        self.assertEqual(page.end(), ("interrupt", 1))
+        self.assertIn("Ctrl-C", page.status_text())
+        # Tab goes to New run, Shift-Tab back to the terminal; Enter on a
+        # focused New run starts a new run.
+        page.textarea().send_keys(Keys.TAB)
+        self.assertEqual(page.focused(), "again")
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB) \
+            .key_up(Keys.SHIFT).perform()
+        self.assertIn("xterm-helper-textarea", page.focused())
+        page.textarea().send_keys(Keys.TAB)
+        before = page.waits()
+        self.driver.switch_to.active_element.send_keys(Keys.ENTER)
+        page.wait_for_prompt(before)
+        self.assertEqual(page.rows(), NativeFirstScreen.rows())
+
+    def test_ctrl_c_copies_a_selection_and_interrupts_without_one(self):
+        page = Page(self)
+        page.watch_copies()
+        # Ctrl-Shift-C without a selection: nothing at all.
+        page.ctrl("c", shift=True)
+        page.settled()
+        self.assertEqual((page.state(), page.copied()), ("waiting", []))
+        # With one: copied, and the run goes on; Ctrl-Shift-C copies too.
+        page.select_row(1)
+        page.ctrl("c", shift=True)
+        page.select_row(1)
+        page.ctrl("c")
+        page.settled()
+        self.assertEqual(page.copied(), [utf8("MenuAdd")] * 2)
+        self.assertEqual(page.state(), "waiting")
+        page.send(keys("1" + ENTER))
+        self.assertEqual(page.rows()[-1], utf8("XPrompt"))
+        # Without a selection, Ctrl-C interrupts.
+        page.send(CTRL_C)
+        self.assertEqual(page.end(), ("interrupt", 1))
+        self.assertEqual(page.rows()[-1], utf8("XPrompt") + "^C")
+
+
+class NativeFirstScreen:
+    """The native program's first screen, taken once."""
+    _rows = None
+
+    @classmethod
+    def rows(cls):
+        if cls._rows is None:
+            native = NativeTerminal()
+            native.settle()
+            cls._rows = native.rows()
+            native.close()
+        return cls._rows
+
 
 class Runs(Browser):
     def test_a_new_run_is_a_fresh_program(self):
@@ -415,13 +734,10 @@ class Runs(Browser):
         page.send(keys("0" + ENTER))
         page.send(CTRL_C)
         self.assertEqual(page.end(), ("interrupt", 1))
-        status = page.status_text()
-        self.assertIn("Ctrl-C", status)
-        self.assertIn("exit status 1", status)
+        self.assertIn("You stopped the calculator with Ctrl-C", page.status_text())
         before = page.waits()
         self.driver.find_element(By.ID, "again").click()
-        page.wait_for(lambda: page.state() == "waiting" and page.waits() > before)
-        page.settled()
+        page.wait_for_prompt(before)
         # A fresh program has had no choice and no answer: input that is no
         # number at the menu is a rejected choice (not the subtraction
         # again), and at the answer prompt it ends the dialogue normally
@@ -436,7 +752,7 @@ class Runs(Browser):
         self.assertIn(utf8("ChoiceRejected"), page.rows())
         self.assertEqual(page.end(), ("normal", 0))
         self.assertEqual(native.exit_status(), 0)
-        self.assertIn("ended normally (exit status 0)", page.status_text())
+        self.assertIn("The calculator finished", page.status_text())
 
     def test_the_fault_message_has_a_line_of_its_own(self):
         page = Page(self)
@@ -447,15 +763,88 @@ class Runs(Browser):
         self.assertEqual(page.rows()[-3:],
                          [utf8("XPrompt") + utf8("YPrompt"), "",
                           "Floating exception: Zero Divide"])
-        self.assertIn("floating-point fault (exit status 1)", page.status_text())
+
+    def test_each_fault_in_the_users_words(self):
+        for typed, words in (("4 0 0", "an invalid operation"),
+                             ("1 1e309", "a number too large")):
+            with self.subTest(typed):
+                page = Page(self)
+                page.send(keys(typed + ENTER))
+                self.assertIn(f"The calculator stopped: {words}", page.status_text())
+
+
+class ScreenReaders(Browser):
+    def test_the_dialogue_reaches_the_accessibility_tree(self):
+        page = Page(self, rows=24)
+        page.send(keys("4 17 16 1" + ENTER))
+        self.assertEqual(page.end(), ("normal", 0))
+        self.cdp("Accessibility.enable")
+        self.addCleanup(self.cdp, "Accessibility.disable")
+        expected = [utf8("MenuAdd"), utf8("MenuDivide"),
+                    result("ResultDivide", "17.000", "16.000", "1.063"),
+                    "The calculator finished: press Enter or New run to start again."]
+        # The terminal mirrors its rows into the tree a little after it draws.
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while True:
+            nodes = self.cdp("Accessibility.getFullAXTree")["nodes"]
+            texts = {n["name"]["value"] for n in nodes
+                     if not n.get("ignored") and n.get("role", {}).get("value") == "StaticText"
+                     and n.get("name", {}).get("value")}
+            missing = [text for text in expected if text not in texts]
+            if not missing or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        self.assertEqual(missing, [], "not in the accessibility tree")
+        roles = {n.get("role", {}).get("value") for n in nodes if not n.get("ignored")}
+        self.assertIn("status", roles)
+        # Both languages are marked.
+        self.assertEqual(page.js("return document.documentElement.lang"), "ja")
+        self.assertEqual(page.js("return document.getElementById('status-en').lang"), "en")
+
+
+class Themes(Browser):
+    def colours(self, page):
+        return page.js("""
+            const rgb = s => s.match(/\\d+/g).slice(0, 3).map(Number);
+            const light = c => (c[0] + c[1] + c[2]) / 3 > 128;
+            return [light(rgb(getComputedStyle(document.body).backgroundColor)),
+                    light(rgb(getComputedStyle(document.querySelector('.xterm-scrollable-element'))
+                              .backgroundColor)),
+                    light(rgb(getComputedStyle(document.querySelector('.xterm-rows'))
+                              .color))];""")
+
+    def test_light_and_dark(self):
+        self.addCleanup(self.cdp, "Emulation.setEmulatedMedia", features=[])
+        for scheme, expected in (("dark", [False, False, True]),
+                                 ("light", [True, True, False])):
+            with self.subTest(scheme):
+                self.cdp("Emulation.setEmulatedMedia",
+                         features=[{"name": "prefers-color-scheme", "value": scheme}])
+                page = Page(self, rows=24, cols=None)
+                self.assertEqual(self.colours(page), expected)
+                for step in (keys("4" + ENTER), keys("17" + ENTER), keys("16" + ENTER),
+                             keys("1" + ENTER)):
+                    page.send(step)
+                # Tall enough for the whole page.
+                self.cdp("Emulation.setDeviceMetricsOverride", width=900, height=1400,
+                         deviceScaleFactor=1, mobile=False)
+                page.screenshot(f"web-{scheme}.png", "body")
+                self.cdp("Emulation.clearDeviceMetricsOverride")
+        # A change of the system's setting while the page is open.
+        self.cdp("Emulation.setEmulatedMedia",
+                 features=[{"name": "prefers-color-scheme", "value": "dark"}])
+        page.settled()
+        self.assertEqual(self.colours(page), [False, False, True])
 
 
 class Site(Browser):
     def test_small_and_quick(self):
         total = sum(os.path.getsize(os.path.join(root, f))
                     for root, _, files in os.walk(SITE) for f in files)
-        print(f"\nsite: {total} bytes", file=sys.stderr)
-        self.assertLess(total, SITE_LIMIT_BYTES)
+        single = os.path.getsize(SINGLE)
+        print(f"\nsite: {total} bytes; single file: {single} bytes", file=sys.stderr)
+        self.assertLess(total, SIZE_LIMIT_BYTES)
+        self.assertLess(single, SIZE_LIMIT_BYTES)
         page = Page(self, rows=24)
         page.wait_for(lambda: self.driver.execute_script(
             "return performance.getEntriesByName('shisoku-first-prompt').length"))
@@ -467,26 +856,102 @@ class Site(Browser):
         origins = self.driver.execute_script(
             "return performance.getEntriesByType('resource').map(e => new URL(e.name).origin)")
         self.assertEqual(set(origins) - {self.url.rstrip("/")}, set())
-        if SCREENSHOT:
-            for step in (keys("4" + ENTER), keys("17" + ENTER), keys("16" + ENTER),
-                         keys("1" + ENTER)):
-                page.send(step)
-            self.driver.find_element(By.TAG_NAME, "main").screenshot(SCREENSHOT)
-            print(f"screenshot: {SCREENSHOT}", file=sys.stderr)
+
+    def test_the_licences_are_in_the_site(self):
+        page = Page(self, rows=24)
+        links = page.js("return Array.from(document.querySelectorAll('footer a'),"
+                        " a => a.getAttribute('href'))")
+        self.assertEqual(links[:2], ["LICENSE.txt", "xterm-LICENSE.txt"])
+        for link in links[:2]:
+            with self.subTest(link):
+                text = pathlib.Path(SITE, link).read_text()
+                self.assertIn("Permission is hereby granted", text)
+
+
+class FromDisk(Browser):
+    def test_the_single_file_runs_from_disk(self):
+        url = pathlib.Path(SINGLE).as_uri()
+        self.run_session(SESSIONS["division, then stop"][0], "normal", 0, {"url": url})
+        resources = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertEqual(resources, [])
+        self.assertTrue(self.driver.execute_script("return location.protocol") == "file:")
+        # Its licences are in it.
+        for anchor in ("licence-shisoku", "licence-xterm"):
+            self.assertIn("Permission is hereby granted", self.driver.execute_script(
+                "return document.getElementById(arguments[0]).textContent", anchor))
+
+    def test_index_html_from_disk_says_why_it_cannot_run(self):
+        self.driver.get(pathlib.Path(SITE, "index.html").as_uri())
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while self.driver.execute_script("return document.body.dataset.state") != "failed":
+            self.assertLess(time.monotonic(), deadline, "no message")
+            time.sleep(0.01)
+        status = self.driver.execute_script(
+            "return document.getElementById('status-en').textContent")
+        self.assertIn("cannot run opened from a file", status)
+        self.assertIn("shisoku.html", status)
+
+    def test_without_javascript_the_page_says_it_needs_it(self):
+        self.cdp("Emulation.setScriptExecutionDisabled", value=True)
+        self.addCleanup(self.cdp, "Emulation.setScriptExecutionDisabled", value=False)
+        self.driver.get(self.url)
+        # What is shown, read without the page's scripts: the text a screen
+        # reader gets.
+        self.cdp("Accessibility.enable")
+        self.addCleanup(self.cdp, "Accessibility.disable")
+        texts = [n.get("name", {}).get("value", "")
+                 for n in self.cdp("Accessibility.getFullAXTree")["nodes"]
+                 if not n.get("ignored")]
+        self.assertIn("This calculator needs JavaScript: turn it on to use the page.", texts)
+
+
+class Offline(Browser):
+    def test_reloaded_with_the_server_gone(self):
+        # A server of its own, which this test takes down.
+        server = serve(SITE)
+        url = f"http://127.0.0.1:{server.server_address[1]}/"
+        page = Page(self, rows=24, url=url)
+        page.wait_for(lambda: page.js("return navigator.serviceWorker.controller !== null"))
+        build = re.search(r'const CACHE = "([^"]+)"',
+                          pathlib.Path(SITE, "sw.js").read_text()).group(1)
+        self.assertEqual(self.driver.execute_async_script(
+            "caches.keys().then(arguments[arguments.length - 1])"), [build])
+        server.shutdown()
+        server.server_close()
+        # Only the page's own cache may answer: not the browser's HTTP cache.
+        self.cdp("Network.enable")
+        self.addCleanup(self.cdp, "Network.disable")
+        self.cdp("Network.setCacheDisabled", cacheDisabled=True)
+        self.assertFalse(self.driver.execute_async_script("""
+            fetch('not-in-the-site.txt').then(() => arguments[0](true),
+                                              () => arguments[0](false))"""))
+        page = Page(self, rows=ROWS, url=url)
+        native = NativeTerminal()
+        self.addCleanup(native.close)
+        native.settle()
+        for step in SESSIONS["division, then stop"][0]:
+            native.send(step)
+            page.send(step)
+        self.assertEqual(page.rows(), native.rows())
+        self.assertEqual(page.end(), ("normal", 0))
 
 
 def main():
-    global SITE, PROGRAM, SCREENSHOT
+    global SITE, SINGLE, PROGRAM, SCREENSHOTS
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--site", required=True)
+    parser.add_argument("--single", required=True)
     parser.add_argument("--program", required=True)
-    parser.add_argument("--screenshot")
+    parser.add_argument("--screenshots")
     known, rest = parser.parse_known_args()
     SITE = os.path.abspath(known.site)
+    SINGLE = os.path.abspath(known.single)
     PROGRAM = os.path.abspath(known.program)
-    SCREENSHOT = known.screenshot and os.path.abspath(known.screenshot)
-    if not os.path.isfile(os.path.join(SITE, "index.html")):
-        sys.exit(f"{SITE}: no index.html")
+    SCREENSHOTS = known.screenshots and os.path.abspath(known.screenshots)
+    for path in (os.path.join(SITE, "index.html"), SINGLE):
+        if not os.path.isfile(path):
+            sys.exit(f"{path}: not found")
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"{PROGRAM}: not an executable file")
     unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)

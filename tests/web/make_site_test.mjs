@@ -1,0 +1,70 @@
+// The build's last step (web/make_site.mjs), run again on a copy of a built
+// site: the source link, the service worker's file list and cache name,
+// and a single file that refers to nothing outside itself.
+//
+//   SHISOKU_SITE=build-web/web node --test tests/web/make_site_test.mjs
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+const site = resolve(process.env.SHISOKU_SITE ?? "build-web/web");
+const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
+
+// A copy of the site, made again with `options`; returns what it made.
+function remake(folder, options = []) {
+  execFileSync(process.execPath, [join(web, "make_site.mjs"), "--from", web,
+    "--site", join(folder, "web"), "--single", join(folder, "shisoku.html"), ...options],
+    { stdio: "pipe" });
+  const read = file => readFileSync(join(folder, file), "utf8");
+  return { index: read("web/index.html"), worker: read("web/sw.js"),
+           single: read("shisoku.html") };
+}
+
+function copyOfTheSite(t) {
+  const folder = mkdtempSync(join(tmpdir(), "shisoku_site_"));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  cpSync(site, join(folder, "web"), { recursive: true });
+  return folder;
+}
+
+const cacheName = worker => worker.match(/const CACHE = "([^"]+)"/)[1];
+
+test("the source is linked only when its address is given", t => {
+  const folder = copyOfTheSite(t);
+  const without = remake(folder, ["--source-url="]);
+  assert.doesNotMatch(without.index, /source code/);
+  assert.doesNotMatch(without.single, /source code/);
+  const url = "https://example.org/shisoku?a=1&b=<2>";
+  const made = remake(folder, [`--source-url=${url}`]);
+  const link = '<a href="https://example.org/shisoku?a=1&#38;b=&#60;2&#62;">source code</a>';
+  assert.ok(made.index.includes(link), made.index);
+  assert.ok(made.single.includes(link));
+});
+
+test("the service worker keeps every file of the site, under a name of this build", t => {
+  const folder = copyOfTheSite(t);
+  const first = remake(folder);
+  const files = JSON.parse(first.worker.match(/const FILES = (\[.*\]);/)[1]);
+  const inSite = readdirSync(join(folder, "web")).filter(f => f !== "sw.js").sort();
+  assert.deepEqual(files, ["./", ...inSite]);
+  assert.ok(inSite.includes("shisoku.wasm") && inSite.includes("LICENSE.txt"));
+  // The same files give the same name; any change of a file, a new one.
+  assert.equal(cacheName(remake(folder).worker), cacheName(first.worker));
+  const css = join(folder, "web", "page.css");
+  writeFileSync(css, readFileSync(css, "utf8") + "\n");
+  assert.notEqual(cacheName(remake(folder).worker), cacheName(first.worker));
+});
+
+test("the single file asks for nothing outside itself", t => {
+  const { single } = remake(copyOfTheSite(t));
+  const references = [...single.matchAll(/\b(?:src|href)="([^"]*)"/g)].map(m => m[1]);
+  assert.deepEqual(references.filter(r => !r.startsWith("#") && !r.startsWith("data:")), []);
+  assert.doesNotMatch(single, /\bimport\s*[{(*"]|url\(/);
+  // The module's bytes are in it, as the site has them.
+  const wasm = single.match(/<script id="shisoku-wasm"[^>]*>([^<]*)<\/script>/)[1];
+  assert.deepEqual(Buffer.from(wasm, "base64"), readFileSync(join(site, "shisoku.wasm")));
+});

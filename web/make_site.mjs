@@ -1,0 +1,151 @@
+// The build's last step for the site (cmake/web.cmake runs it once the
+// other files are in the site folder):
+//
+//   node web/make_site.mjs --from web --site build-web/web \
+//       --single build-web/shisoku.html [--source-url URL]
+//
+// - index.html, with a link to the source when its address is given;
+// - sw.js, the service worker, with the list of the site's files and a
+//   cache name made from their contents, so that a new build has a new one;
+// - the single file: the same page with its module, its scripts and its
+//   styles inline and the WebAssembly program in base64, for opening from
+//   disk, where browsers fetch nothing (not even a module script);
+// - the sizes of both, printed.
+import { createHash } from "node:crypto";
+import { readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
+import { parseArgs } from "node:util";
+
+const { values: args } = parseArgs({
+  options: {
+    from: { type: "string" },
+    site: { type: "string" },
+    single: { type: "string" },
+    "source-url": { type: "string", default: "" },
+  },
+});
+for (const name of ["from", "site", "single"]) {
+  if (!args[name]) throw new Error(`make_site.mjs: --${name} is missing`);
+}
+
+const escapeHtml = text => text.replace(/[&<>"]/g, c => `&#${c.charCodeAt(0)};`);
+const read = file => readFileSync(join(args.site, file), "utf8");
+
+// --- index.html and the service worker -----------------------------------
+
+const SOURCE_MARK = "<!-- source link -->";
+function withSourceLink(html, url) {
+  if (!html.includes(SOURCE_MARK)) throw new Error(`index.html has no ${SOURCE_MARK}`);
+  const link = url ? ` ·\n<a href="${escapeHtml(url)}">source code</a>` : "";
+  return html.replace(SOURCE_MARK, link);
+}
+const index = withSourceLink(readFileSync(join(args.from, "index.html"), "utf8"),
+                             args["source-url"]);
+writeFileSync(join(args.site, "index.html"), index);
+
+const siteFiles = readdirSync(args.site).filter(f => f !== "sw.js").sort();
+const hash = createHash("sha256");
+for (const file of siteFiles) {
+  hash.update(`${file}\0${statSync(join(args.site, file)).size}\0`);
+  hash.update(readFileSync(join(args.site, file)));
+}
+const build = hash.digest("hex").slice(0, 16);
+const worker = readFileSync(join(args.from, "sw.js"), "utf8")
+  .replace("@BUILD@", build)
+  .replace("@FILES@", JSON.stringify(["./", ...siteFiles]));
+writeFileSync(join(args.site, "sw.js"), worker);
+
+// --- the single file --------------------------------------------------------
+
+// The ES modules from page.js down, each in a function of its own, in the
+// order they are needed. Only the forms these modules use are known; any
+// other import or export stops the build rather than being left in.
+function bundle(entry) {
+  const seen = new Set();
+  const wrapped = [];  // each module after those it imports
+  const visit = file => {
+    if (seen.has(file)) return;
+    seen.add(file);
+    let code = read(file).replace(/^\/\/# sourceMappingURL=.*$/gm, "");
+    code = code.replace(/^import\s*\{([^}]*)\}\s*from\s*"\.\/([^"]+)";[ \t]*$/gm,
+      (_, names, from) => {
+        visit(from);
+        const bound = names.split(",").map(n => n.trim()).filter(Boolean)
+          .map(n => n.replace(/^(\S+)\s+as\s+(\S+)$/, "$1: $2"));
+        return `const { ${bound.join(", ")} } = modules[${JSON.stringify(from)}];`;
+      });
+    const exported = [];
+    // A minified module's one export statement: export{a as B,c as D};
+    code = code.replace(/export\s*\{([^}]*)\};?/g, (_, list) => {
+      for (const item of list.split(",")) {
+        const [local, as] = item.trim().split(/\s+as\s+/);
+        exported.push(`${as ?? local}: ${local}`);
+      }
+      return "";
+    });
+    code = code.replace(/^export\s+(class|function|const|let)\s+([A-Za-z_$][\w$]*)/gm,
+      (_, kind, name) => {
+        exported.push(name);
+        return `${kind} ${name}`;
+      });
+    if (/^\s*(import|export)\b|\bimport\s*\(/m.test(code)) {
+      throw new Error(`${file}: an import or export the bundler does not know`);
+    }
+    wrapped.push(`modules[${JSON.stringify(file)}] = (() => {\n${code}\n`
+                 + `return { ${exported.join(", ")} };\n})();\n`);
+  };
+  visit(entry);
+  const script = `const modules = {};\n${wrapped.join("")}`;
+  // Nothing in the code may end or confuse the inline script element.
+  if (/<\/script|<!--|<script/i.test(script)) {
+    throw new Error("the bundled script holds text that ends an inline script");
+  }
+  return script;
+}
+
+function inlineStyle(file) {
+  const css = read(file).replace(/\/\*# sourceMappingURL=.*?\*\//g, "");
+  if (/<\/style/i.test(css)) throw new Error(`${file} holds </style`);
+  return `<style>\n${css}</style>`;
+}
+
+const LICENCES = [
+  ["LICENSE.txt", "licence-shisoku", "shisoku's licence"],
+  ["xterm-LICENSE.txt", "licence-xterm", "xterm.js's licence"],
+];
+
+function singleFile() {
+  let html = index;
+  const replaceOnce = (pattern, replacement) => {
+    const before = html;
+    html = html.replace(pattern, replacement);
+    if (html === before) throw new Error(`index.html: ${pattern} not found`);
+  };
+  replaceOnce(/<link rel="stylesheet" href="([^"]+)">/, (_, f) => inlineStyle(f));
+  replaceOnce(/<link rel="stylesheet" href="([^"]+)">/, (_, f) => inlineStyle(f));
+  replaceOnce(/<link rel="modulepreload"[^>]*>\n/, "");
+  replaceOnce(/<link rel="preload"[^>]*>\n/, "");
+  const wasm = readFileSync(join(args.site, "shisoku.wasm")).toString("base64");
+  replaceOnce(/<script type="module" src="page.js"[^>]*><\/script>/,
+    () => `<script id="shisoku-wasm" type="application/octet-stream">${wasm}</script>\n`
+          + `<script type="module">\n${bundle("page.js")}</script>`);
+  // The licences go inside the file, each link opening its own text.
+  const texts = [];
+  for (const [file, id, title] of LICENCES) {
+    replaceOnce(`href="${file}"`, `href="#${id}"`);
+    texts.push(`<details id="${id}"><summary>${escapeHtml(title)}</summary>`
+               + `<pre>${escapeHtml(read(file))}</pre></details>`);
+  }
+  replaceOnce("</footer>", `${texts.join("\n")}\n</footer>`);
+  return html;
+}
+
+const single = singleFile();
+writeFileSync(args.single, single);
+
+const siteBytes = readdirSync(args.site)
+  .reduce((sum, f) => sum + statSync(join(args.site, f)).size, 0);
+console.log(`the site: ${siteBytes} bytes in ${siteFiles.length + 1} files `
+            + `(shisoku.wasm ${statSync(join(args.site, "shisoku.wasm")).size}, `
+            + `xterm.mjs ${statSync(join(args.site, "xterm.mjs")).size}); `
+            + `${basename(args.single)}: ${Buffer.byteLength(single)} bytes; cache shisoku-${build}`);
