@@ -31,9 +31,10 @@ class InputStream {
   // read's scan stops at DataEnd() by itself, without a bounds check.
   static constexpr char kSentinel = '\0';
 
-  // How far past DataEnd() a scan may read, a word at a time, as long as
-  // it makes nothing of the bytes there.
-  static constexpr std::size_t kReadablePast = 32;
+  // How many bytes past the sentinel a read may look at, as long as it
+  // makes nothing of them: the integer read's fast path looks at the two
+  // bytes after the position before it knows where DataEnd() is.
+  static constexpr std::size_t kReadablePast = 2;
 
   InputStream() = default;
   InputStream(const InputStream&) = delete;
@@ -63,11 +64,14 @@ class InputStream {
   // Bytes of standard input taken so far, dropped carriage returns
   // included. Lets the dialogue notice a cycle that took no input at all.
   std::uint64_t Consumed() const {
-    return consumed_before_buffer_ +
-           static_cast<std::uint64_t>(position_ - buffer_.data());
+    return consumed_before_buffer_ + Address(position_);
   }
 
  private:
+  static std::uint64_t Address(const char* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+  }
+
   // Where the next carriage return at or after `p` stands, or filled_.
   const char* NextCarriageReturn(const char* p) const;
 
@@ -77,7 +81,9 @@ class InputStream {
   const char* position_ = buffer_.data();
   const char* data_end_ = buffer_.data();  // a carriage return, or filled_
   char* filled_ = buffer_.data();          // the end of the bytes read
-  std::uint64_t consumed_before_buffer_ = 0;
+  // Bytes taken before the buffer's first, less the buffer's address:
+  // added to the position's address, the bytes taken before it.
+  std::uint64_t consumed_before_buffer_ = 0 - Address(buffer_.data());
   // The Ctrl-Z and the bytes behind it in its block: taken when the bytes
   // before it are.
   std::size_t behind_end_ = 0;

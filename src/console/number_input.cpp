@@ -1,7 +1,8 @@
 #include "console/number_input.hpp"
 
-#include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 #include "console/character_class.hpp"
 #include "console/number_syntax.hpp"
@@ -52,13 +53,11 @@ std::int16_t Signed(bool negative, std::uint32_t value) {
   return static_cast<std::int16_t>(value);
 }
 
-// Any field but the short one, cut after kMaxFieldLength characters: on
-// no common path, so out of line.
+// Any field but the short one: on no common path, so out of line.
 [[gnu::noinline]] Flagged<ExtendedBits> LongFieldMagnitude(
-    const NumberField& field) {
+    std::string_view field) {
   FieldCopy copy;
-  return DecimalToExtended(DecimalValue(
-      {field.start, std::min(field.Length(), kMaxFieldLength)}, copy));
+  return DecimalToExtended(DecimalValue(field, copy));
 }
 
 }  // namespace
@@ -107,14 +106,19 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
     input.SetPosition(field.start);
     return ReadOutcome::NotANumber;
   }
-  input.SetPosition(field.Length() <= kMaxFieldLength
-                        ? field.end
-                        : field.start + kMaxFieldLength);
-  const std::optional<ShortValue> short_value = ShortValueOf(field);
+  // A field stops after kMaxFieldLength characters, and what the scan
+  // made of the part behind them does not count.
+  std::optional<ShortValue> short_value;
+  const char* end = field.start + kMaxFieldLength;
+  if (field.Length() <= kMaxFieldLength) [[likely]] {
+    short_value = ShortValueOf(field);
+    end = field.end;
+  }
+  input.SetPosition(end);
   target = ConvertOperand(
       short_value
           ? ShortDecimalToExtended(short_value->significand, short_value->scale)
-          : LongFieldMagnitude(field),
+          : LongFieldMagnitude({field.start, end}),
       field.negative);
   return ReadOutcome::Stored;
 }

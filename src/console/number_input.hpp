@@ -24,8 +24,8 @@ ReadOutcome ReadIntegerSlowPath(InputStream& input, std::int16_t& target);
 inline ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
   // The fast path, for the answer as it is mostly typed: one digit between
   // the white space left by the read before and a line feed or a space,
-  // told from the byte classes with one test. Nothing here is past
-  // DataEnd(): the byte there is of neither class.
+  // told from the byte classes with one test. The byte at DataEnd() is of
+  // neither class, so the test holds only for three bytes before it.
   using namespace byte_class;
   const char* const p = input.Position();
   const unsigned classes =

@@ -32,7 +32,6 @@ struct NumberField {
   bool negative;
   std::ptrdiff_t digits;           // before and after the point
   std::ptrdiff_t fraction_digits;  // after the point
-  std::ptrdiff_t exponent_digits;
   // The exponent, saturated at kExponentCeiling either way: digits beyond
   // cannot change whether the value is zero, finite or too large.
   std::int64_t exponent;
@@ -92,14 +91,12 @@ inline NumberField ScanNumberField(const char* p) {
     field.digits += field.fraction_digits;
   }
   field.significand = significand;
-  field.exponent_digits = 0;
   field.exponent = 0;
   if (*p == 'e' || *p == 'E') [[unlikely]] {
     bool negative_exponent;
-    const char* const digits = p = SkipSign(p + 1, negative_exponent);
+    p = SkipSign(p + 1, negative_exponent);
     std::int64_t exponent = 0;
     p = TakeExponentDigits(p, exponent);
-    field.exponent_digits = p - digits;
     field.exponent = negative_exponent ? -exponent : exponent;
   }
   field.end = p;
@@ -108,8 +105,8 @@ inline NumberField ScanNumberField(const char* p) {
 
 // The value of the common short field, without its sign: significand x
 // 10^scale, the significand from the scan. A field is short with at most 19
-// digits (leading zeros included) and two exponent digits, and a scale
-// within kMaxShortScale or a value of zero.
+// digits (leading zeros included) and a scale within kMaxShortScale, or a
+// value of zero.
 struct ShortValue {
   std::uint64_t significand;
   int scale;
@@ -117,11 +114,8 @@ struct ShortValue {
 
 inline std::optional<ShortValue> ShortValueOf(const NumberField& field) {
   constexpr std::ptrdiff_t kMaxShortDigits = 19;
-  constexpr std::ptrdiff_t kMaxShortExponentDigits = 2;
-  if (field.digits > kMaxShortDigits ||
-      field.exponent_digits > kMaxShortExponentDigits) [[unlikely]] {
+  if (field.digits > kMaxShortDigits) [[unlikely]]
     return std::nullopt;
-  }
   if (field.significand == 0) return ShortValue{0, 0};  // zero at any scale
   const std::int64_t scale = field.exponent - field.fraction_digits;
   if (scale < -kMaxShortScale || scale > kMaxShortScale) [[unlikely]] {

@@ -216,6 +216,9 @@ TEST(ReadDouble, TypedLines) {
       {std::string(45, '0') + "\n", ReadOutcome::Stored, 0, "\n"},
       // "1e", 252 zeros and a 5 make 255 characters: 1e5; the 7 stays.
       {"1e" + std::string(252, '0') + "57\n", ReadOutcome::Stored, 1e5, "7\n"},
+      // What stands behind the 255th character is no part of the exponent.
+      {"1e" + std::string(260, '0') + "5\n", ReadOutcome::Stored, 1,
+       "00000005\n"},
       // "0." and 253 digits: a full field whose last digits still count.
       {"0." + std::string(252, '0') + "59\n", ReadOutcome::Stored, 5e-253,
        "9\n"},
