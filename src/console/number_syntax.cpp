@@ -12,7 +12,7 @@ DecimalNumber DecimalValue(std::string_view text, FieldCopy& copy) {
   const NumberField field = ScanNumberField(copy.data());
   assert(field.Length() == text.size());
 
-  // The digits after the point move up over it, next to those before it.
+  // The digits after the point close up over it, next to those before it.
   char* const digits = copy.data() + (field.integer - field.start);
   const std::ptrdiff_t integer_digits = field.digits - field.fraction_digits;
   std::memmove(digits + integer_digits, digits + integer_digits + 1,

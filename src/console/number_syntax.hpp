@@ -24,6 +24,10 @@ inline constexpr std::size_t kMaxFieldLength = 255;
 static_assert(kMaxFieldLength <= InputStream::kMaxKept + 1,
               "a field the scan has not finished fits in what Refill keeps");
 
+// Exponent digits beyond this cannot change whether the value is zero,
+// finite or too large, so the exponent saturates here and never overflows.
+inline constexpr std::int64_t kExponentCeiling = 1'000'000'000;
+
 // A field where it stands in memory, as one scan takes it apart.
 struct NumberField {
   const char* start;
@@ -32,17 +36,13 @@ struct NumberField {
   bool negative;
   std::ptrdiff_t digits;           // before and after the point
   std::ptrdiff_t fraction_digits;  // after the point
-  // The exponent, saturated at kExponentCeiling either way: digits beyond
-  // cannot change whether the value is zero, finite or too large.
-  std::int64_t exponent;
+  std::int64_t exponent;           // within -kExponentCeiling..kExponentCeiling
   // The digits before and after the point as one integer: exact for up to
   // 19 of them, wrapped beyond.
   std::uint64_t significand;
 
   std::size_t Length() const { return static_cast<std::size_t>(end - start); }
 };
-
-inline constexpr std::int64_t kExponentCeiling = 1'000'000'000;
 
 namespace number_syntax {
 

@@ -192,7 +192,7 @@ TEST(ReadDouble, TypedLines) {
        "4",
        ReadOutcome::Stored, 0.002, ""},
       // Either side of the short form's limits: 19 and 20 digits, scales
-      // of 27 and 28 either way, two and three exponent digits, a value
+      // of 27 and 28 either way; exponents with a leading zero; a value
       // that would wrap 64 bits (2^64 + 1 rounds to the even 2^64 in 64
       // bits).
       {"1234567890.123456789\n", ReadOutcome::Stored, 1234567890.123456789,
