@@ -216,6 +216,8 @@ TEST(ReadDouble, TypedLines) {
       {std::string(45, '0') + "\n", ReadOutcome::Stored, 0, "\n"},
       // "1e", 252 zeros and a 5 make 255 characters: 1e5; the 7 stays.
       {"1e" + std::string(252, '0') + "57\n", ReadOutcome::Stored, 1e5, "7\n"},
+      // Leading zeros hold no digit but use up the length.
+      {std::string(254, '0') + "12\n", ReadOutcome::Stored, 1, "2\n"},
       // What stands behind the 255th character is no part of the exponent.
       {"1e" + std::string(260, '0') + "5\n", ReadOutcome::Stored, 1,
        "00000005\n"},
