@@ -43,8 +43,8 @@ bool InputStream::Refill(const char*& kept) {
     }
     // The buffered data is used up.
     if (ended_) {
-      consumed_before_buffer_ += behind_end_;
-      behind_end_ = 0;
+      consumed_before_buffer_ += dropped_from_ctrl_z_;
+      dropped_from_ctrl_z_ = 0;
       more = false;
       break;
     }
@@ -56,7 +56,7 @@ bool InputStream::Refill(const char*& kept) {
     if (const void* ctrl_z = std::memchr(base + carried, kCtrlZ, size)) {
       const auto at = static_cast<std::size_t>(
           static_cast<const char*>(ctrl_z) - (base + carried));
-      behind_end_ = size - at;
+      dropped_from_ctrl_z_ = size - at;
       size = at;
       ended_ = true;
     }

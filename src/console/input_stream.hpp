@@ -84,9 +84,9 @@ class InputStream {
   // Bytes taken before the buffer's first, less the buffer's address:
   // added to the position's address, the bytes taken before it.
   std::uint64_t consumed_before_buffer_ = 0 - Address(buffer_.data());
-  // The Ctrl-Z and the bytes behind it in its block: taken when the bytes
-  // before it are.
-  std::size_t behind_end_ = 0;
+  // The Ctrl-Z and the bytes behind it in its block: counted as taken once
+  // the bytes before it are.
+  std::size_t dropped_from_ctrl_z_ = 0;
   bool ended_ = false;  // no block is read any more
 };
 
