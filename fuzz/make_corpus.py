@@ -62,6 +62,13 @@ READS = {
                            "0" * 250 + "1e308 " + "0." + "0" * 240 + "1e-80"),
     "block-boundary": (NUMBERS, READ_16383, " " * 16380 + "123.456e2 7"),
     "block-boundary-2": (SESSION, READ_16385, "\n" * 16383 + "1\r\n2\r\n"),
+    # What the stream keeps across a refill: a field, carriage returns at
+    # the edges of small blocks, an exponent cut after 255 characters.
+    "field-carried": (NUMBERS, READ_16384,
+                      " " * 16379 + "-12.5e-3 " + "1" * 250 + "e2 7"),
+    "cr-at-block-edges": (SESSION, READ_3, "1\r\r\n2.\r5\r\n-\r3\r\n0\r"),
+    "ctrl-z-after-cr": (NUMBERS, READ_2, "1.5\r\x1a7"),
+    "exponent-cut": (NUMBERS, READ_ALL, "1e" + "0" * 260 + "5 2e" + "0" * 252 + "12"),
 }
 
 # The cycle: choice, X, Y (for 1 to 4), then the continue answer.

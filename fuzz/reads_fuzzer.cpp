@@ -25,6 +25,7 @@
 #include "console/working_precision/working_precision.hpp"
 #include "fuzz_check.hpp"
 #include "reference/reference.hpp"
+#include "support/input_feed.hpp"
 #include "support/memory_host.hpp"
 
 namespace shisoku {
@@ -259,7 +260,7 @@ class Driver {
       }
       stuck_ = after == before ? stuck_ + 1 : 0;
       if (stuck_ == 2) {
-        input_.Take();  // neither kind of read will take this byte
+        test::TakeByte(input_);  // neither kind of read takes this byte
         stuck_ = 0;
       }
       return true;
@@ -319,7 +320,7 @@ class Driver {
     double value = kNumberSentinel;
     FUZZ_CHECK(ReadInteger(input_, integer) == ReadOutcome::EndOfInput);
     FUZZ_CHECK(ReadDouble(input_, value) == ReadOutcome::EndOfInput);
-    FUZZ_CHECK(input_.Take() == InputStream::kEnd);
+    FUZZ_CHECK(test::TakeByte(input_) == -1);
     FUZZ_CHECK(host.input_reads == reads);
     FUZZ_CHECK(input_.Consumed() == consumed);
     FUZZ_CHECK(integer == kIntegerSentinel);

@@ -6,48 +6,48 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/input_stream.hpp"
+
 namespace shisoku {
 
-// Tab, line feed, vertical tab, form feed, carriage return and space: one
-// bit each in a mask indexed by the byte.
-constexpr bool IsWhiteSpace(int c) {
-  constexpr std::uint64_t kMask = std::uint64_t{1} << ' ' | 0x3E00;  // 9..13
-  return static_cast<unsigned>(c) <= ' ' && ((kMask >> c) & 1) != 0;
-}
-
-constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-// The same for a byte in place, and more, from a table: one bit per class,
-// one load and test per byte.
+// One bit per class in a table indexed by the byte: one load and test.
 namespace byte_class {
 inline constexpr std::uint8_t kWhiteSpace = 1, kDigit = 2;
-// White space that the input stream passes on as it is: all but the
-// carriage return, which it drops.
-inline constexpr std::uint8_t kPlainWhiteSpace = 4;
 inline constexpr auto kTable = [] {
   std::array<std::uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-        (IsWhiteSpace(c) ? kWhiteSpace : 0) | (IsDigit(c) ? kDigit : 0) |
-        (IsWhiteSpace(c) && c != '\r' ? kPlainWhiteSpace : 0));
+  // Tab, line feed, vertical tab, form feed and space. The carriage return
+  // is white space too, but the input stream drops it before a read sees
+  // it, and where it still stands (at the stream's DataEnd()) a read's
+  // scan must stop.
+  for (const char c : {'\t', '\n', '\v', '\f', ' '}) {
+    table[static_cast<unsigned char>(c)] = kWhiteSpace;
+  }
+  for (char c = '0'; c <= '9'; ++c) {
+    table[static_cast<unsigned char>(c)] = kDigit;
   }
   return table;
 }();
 }  // namespace byte_class
 
-constexpr std::uint8_t ClassesOf(unsigned char c) {
-  return byte_class::kTable[c];
+constexpr std::uint8_t ClassesOf(char c) {
+  return byte_class::kTable[static_cast<unsigned char>(c)];
 }
 
-static_assert(IsWhiteSpace('\t') && IsWhiteSpace('\r') && IsWhiteSpace(' ') &&
-              !IsWhiteSpace('\b') && !IsWhiteSpace(0x0E) && !IsWhiteSpace(0) &&
-              !IsWhiteSpace(-1) && !IsWhiteSpace(0xA0));
+constexpr bool IsWhiteSpace(char c) {
+  return (ClassesOf(c) & byte_class::kWhiteSpace) != 0;
+}
 
-static_assert(ClassesOf(' ') ==
-                  (byte_class::kWhiteSpace | byte_class::kPlainWhiteSpace) &&
-              ClassesOf('\r') == byte_class::kWhiteSpace &&
-              ClassesOf('7') == byte_class::kDigit && ClassesOf(0) == 0 &&
-              ClassesOf(0x1A) == 0 && ClassesOf(0xA0) == 0 &&
-              ClassesOf(0xB9) == 0);
+constexpr bool IsDigit(char c) {
+  return static_cast<unsigned char>(c) - unsigned{'0'} <= 9;
+}
+
+// Every scan stops at the end of the buffered data.
+static_assert(ClassesOf(InputStream::kSentinel) == 0 && ClassesOf('\r') == 0);
+
+static_assert(IsWhiteSpace('\t') && IsWhiteSpace('\n') && IsWhiteSpace(' ') &&
+              !IsWhiteSpace('\b') && !IsWhiteSpace(0x0E) &&
+              !IsWhiteSpace('\x1A') && !IsWhiteSpace('\xA0') &&
+              ClassesOf('7') == byte_class::kDigit && !IsDigit('/') &&
+              !IsDigit(':') && !IsDigit('\xB9'));
 
 }  // namespace shisoku

@@ -1,6 +1,6 @@
 // Eight bytes of memory as one 64-bit word, the first byte lowest, on every
-// host: the digit scans and the digit stores work on words in this order,
-// so a big-endian processor swaps the bytes on the way in and out.
+// host: the digit stores of the rendering work on words in this order, so
+// a big-endian processor swaps the bytes on the way out.
 #pragma once
 
 #include <bit>
@@ -17,15 +17,6 @@ constexpr std::uint64_t ReverseBytes(std::uint64_t word) {
   word = (word & 0x0000'FFFF'0000'FFFF) << 16 |
          (word >> 16 & 0x0000'FFFF'0000'FFFF);
   return word << 32 | word >> 32;
-}
-
-inline std::uint64_t LoadWord(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  if constexpr (std::endian::native == std::endian::big) {
-    word = ReverseBytes(word);
-  }
-  return word;
 }
 
 inline void StoreWord(char* bytes, std::uint64_t word) {

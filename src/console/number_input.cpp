@@ -1,9 +1,11 @@
 #include "console/number_input.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "console/character_class.hpp"
-#include "console/number_field.hpp"
+#include "console/number_syntax.hpp"
 #include "console/working_precision/operand_conversion.hpp"
 
 namespace shisoku {
@@ -11,19 +13,39 @@ namespace {
 
 constexpr std::size_t kMaxIntegerDigits = 65535;
 
-// Takes white space; returns the first other character, or kEnd.
-int SkipWhiteSpace(InputStream& input) {
-  int c = input.Take();
-  while (IsWhiteSpace(c)) c = input.Take();
-  return c;
+// Takes white space; returns the first other byte where it stands, or
+// nullptr at the end of the input. The white space of each block is taken
+// before the next block is read, so endless white space keeps memory flat.
+[[gnu::noinline]] const char* SkipWhiteSpaceAcrossBlocks(InputStream& input,
+                                                         const char* p) {
+  do {
+    input.SetPosition(p);
+    if (!input.Refill(p)) return nullptr;
+    while (IsWhiteSpace(*p)) ++p;
+  } while (p == input.DataEnd());
+  return p;
 }
 
-// The same, over bytes in place: the input block's sentinel stops it at
-// the block's end. A carriage return is white space, so skipping it here
-// is dropping it as Take would.
-const char* SkipWhiteSpace(const char* p) {
-  while (IsWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+inline const char* SkipWhiteSpace(InputStream& input) {
+  const char* p = input.Position();
+  while (IsWhiteSpace(*p)) ++p;
+  if (p == input.DataEnd()) [[unlikely]]
+    return SkipWhiteSpaceAcrossBlocks(input, p);
   return p;
+}
+
+// The field at `start` that has reached the end of the buffered data and
+// may go on after it: the stream keeps it in front of what follows.
+[[gnu::noinline]] NumberField ScanFieldAcrossBlocks(InputStream& input,
+                                                    const char* start) {
+  while (true) {
+    const bool more = input.Refill(start);
+    const NumberField field = ScanNumberField(start);
+    if (!more || field.end != input.DataEnd() ||
+        field.Length() >= kMaxFieldLength) {
+      return field;
+    }
+  }
 }
 
 std::int16_t Signed(bool negative, std::uint32_t value) {
@@ -31,82 +53,72 @@ std::int16_t Signed(bool negative, std::uint32_t value) {
   return static_cast<std::int16_t>(value);
 }
 
-// Both reads first try the bytes in place in the input block: white space,
-// the number and the byte after it, the common case of a short line. When
-// any of that is not in the block, or a byte the stream handles itself
-// comes first, they read byte by byte through the stream instead, from
-// where they began.
-
-// A block holds fewer than kMaxIntegerDigits bytes, so the digit limit
-// never applies in place.
-std::optional<ReadOutcome> ReadIntegerInPlace(InputStream& input,
-                                              std::int16_t& target) {
-  const char* const end = input.HeldEnd();
-  const char* p = SkipWhiteSpace(input.Ahead());
-  if (p == end) return std::nullopt;
-  const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  const char* const digits = p;
-  std::uint32_t value = 0;
-  for (; IsDigit(static_cast<unsigned char>(*p)); ++p) {
-    value = (value * 10 + static_cast<std::uint32_t>(*p - '0')) & 0xFFFF;
-  }
-  if (p == end || InputStream::IsSpecial(static_cast<unsigned char>(*p))) {
-    return std::nullopt;
-  }
-  // Without digits the sign, if any, is taken all the same.
-  input.GoOnFrom(p);
-  if (p == digits) return ReadOutcome::NotANumber;
-  target = Signed(negative, value);
-  return ReadOutcome::Stored;
+// Any field but the short one: on no common path, so out of line.
+[[gnu::noinline]] Flagged<ExtendedBits> LongFieldMagnitude(
+    std::string_view field) {
+  FieldCopy copy;
+  return DecimalToExtended(DecimalValue(field, copy));
 }
 
-[[gnu::noinline]] ReadOutcome ReadIntegerByBytes(InputStream& input,
-                                                 std::int16_t& target) {
-  int c = SkipWhiteSpace(input);
-  if (c == InputStream::kEnd) return ReadOutcome::EndOfInput;
-  const bool negative = c == '-';
-  if (c == '+' || c == '-') c = input.Take();
+}  // namespace
 
-  // Wraps modulo 2^16 as it goes: only the low 16 bits of the value count.
+ReadOutcome ReadIntegerSlowPath(InputStream& input, std::int16_t& target) {
+  const char* p = SkipWhiteSpace(input);
+  if (p == nullptr) return ReadOutcome::EndOfInput;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+
+  // The digits are taken as they are valued, so only the value and the
+  // count go on into the next block. The value wraps modulo 2^16 as it
+  // goes: only its low 16 bits count.
   std::uint32_t value = 0;
   std::size_t digits = 0;
-  while (IsDigit(c)) {
-    value = (value * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFF;
-    if (++digits == kMaxIntegerDigits) break;
-    c = input.Take();
+  while (true) {
+    const char* const run = p;
+    const std::size_t room = kMaxIntegerDigits - digits;
+    const char* const limit =
+        static_cast<std::size_t>(input.DataEnd() - p) > room ? p + room
+                                                             : input.DataEnd();
+    for (; p != limit && IsDigit(*p); ++p) {
+      value = (value * 10 + static_cast<std::uint32_t>(*p - '0')) & 0xFFFF;
+    }
+    digits += static_cast<std::size_t>(p - run);
+    // The last digit allowed ends the number without a look at the next.
+    if (p != input.DataEnd() || digits == kMaxIntegerDigits) break;
+    input.SetPosition(p);
+    if (!input.Refill(p)) break;
   }
-  if (digits < kMaxIntegerDigits) input.PutBack(c);
+  input.SetPosition(p);
   if (digits == 0) return ReadOutcome::NotANumber;
   target = Signed(negative, value);
   return ReadOutcome::Stored;
 }
 
-[[gnu::noinline]] ReadOutcome ReadDoubleByBytes(InputStream& input,
-                                                double& target) {
-  const int c = SkipWhiteSpace(input);
-  if (c == InputStream::kEnd) return ReadOutcome::EndOfInput;
-  NumberField field;
-  if (!TakeField(input, c, field)) return ReadOutcome::NotANumber;
-  target = ConvertOperand(DecimalToExtended(field.Number()), field.negative);
-  return ReadOutcome::Stored;
-}
-
-}  // namespace
-
-ReadOutcome ReadIntegerOfAnyForm(InputStream& input, std::int16_t& target) {
-  if (const auto outcome = ReadIntegerInPlace(input, target)) [[likely]]
-    return *outcome;
-  return ReadIntegerByBytes(input, target);
-}
-
 ReadOutcome ReadDouble(InputStream& input, double& target) {
-  FieldInPlace field;
-  if (!TakeFieldInPlace(input, field)) [[unlikely]]
-    return ReadDoubleByBytes(input, target);
+  const char* const start = SkipWhiteSpace(input);
+  if (start == nullptr) return ReadOutcome::EndOfInput;
+  NumberField field = ScanNumberField(start);
+  if (field.end == input.DataEnd() && field.Length() < kMaxFieldLength)
+      [[unlikely]] {
+    field = ScanFieldAcrossBlocks(input, start);
+  }
+  if (field.end == field.start) [[unlikely]] {
+    input.SetPosition(field.start);
+    return ReadOutcome::NotANumber;
+  }
+  // A field stops after kMaxFieldLength characters, and what the scan
+  // made of the part behind them does not count.
+  std::optional<ShortValue> short_value;
+  const char* end = field.start + kMaxFieldLength;
+  if (field.Length() <= kMaxFieldLength) [[likely]] {
+    short_value = ShortValueOf(field);
+    end = field.end;
+  }
+  input.SetPosition(end);
   target = ConvertOperand(
-      field.is_short ? ShortDecimalToExtended(field.significand, field.scale)
-                     : DecimalToExtended(field.number),
+      short_value
+          ? ShortDecimalToExtended(short_value->significand, short_value->scale)
+          : LongFieldMagnitude({field.start, end}),
       field.negative);
   return ReadOutcome::Stored;
 }

@@ -1,5 +1,6 @@
 // Reading the menu choice, the continue answer and the operands from the
-// one shared input stream.
+// one shared input stream. A read skips white space, takes the characters
+// of its number and leaves the position at the first byte after them.
 #pragma once
 
 #include <cstdint>
@@ -15,36 +16,30 @@ enum class ReadOutcome {
   EndOfInput,  // only white space before the end of the input; unchanged
 };
 
-// ReadInteger for any input: in place when the line stands in the input
-// block, byte by byte through the stream when not. ReadInteger below tries
-// the common one-digit answer first, inline.
-ReadOutcome ReadIntegerOfAnyForm(InputStream& input, std::int16_t& target);
+// ReadInteger for any input. Use ReadInteger.
+ReadOutcome ReadIntegerSlowPath(InputStream& input, std::int16_t& target);
 
 // One sign, then up to 65535 digits; the value is reduced modulo 65536 into
-// -32768..32767.
+// -32768..32767. Without a digit the sign, if any, is taken all the same.
 inline ReadOutcome ReadInteger(InputStream& input, std::int16_t& target) {
-  // The answer as it is mostly typed: one digit between the white space
-  // left by the read before and a line feed or a space, told from the byte
-  // classes with one test. The bytes from the block's end on are its sentinel,
-  // which is none of them, and whatever follows it within
-  // InputStream::kReadablePast.
+  // The fast path, for the answer as it is mostly typed: one digit between
+  // the white space left by the read before and a line feed or a space,
+  // told from the byte classes with one test. The byte at DataEnd() is of
+  // neither class, so the test holds only for three bytes before it.
   using namespace byte_class;
-  const char* const p = input.Ahead();
-  const auto digit = static_cast<unsigned char>(p[1]);
-  if (((ClassesOf(static_cast<unsigned char>(p[0])) & kWhiteSpace) |
-       (ClassesOf(digit) & kDigit) |
-       (ClassesOf(static_cast<unsigned char>(p[2])) & kPlainWhiteSpace)) ==
-      (kWhiteSpace | kDigit | kPlainWhiteSpace)) [[likely]] {
-    target = static_cast<std::int16_t>(digit - '0');
-    input.GoOnFrom(p + 2);
+  const char* const p = input.Position();
+  const unsigned classes =
+      ClassesOf(p[0]) | ClassesOf(p[1]) << 2 | ClassesOf(p[2]) << 4;
+  if (classes == (kWhiteSpace | kDigit << 2 | kWhiteSpace << 4)) [[likely]] {
+    target = static_cast<std::int16_t>(p[1] - '0');
+    input.SetPosition(p + 2);
     return ReadOutcome::Stored;
   }
-  return ReadIntegerOfAnyForm(input, target);
+  return ReadIntegerSlowPath(input, target);
 }
 
-// One number field of at most 255 characters: [sign] digits [. digits]
-// [e|E [sign] digits], every part optional, missing digits counting as zero.
-// A value too large for a double ends the program with "Overflow".
+// One number field (number_syntax.hpp), converted to a double. A value too
+// large for a double ends the program with "Overflow".
 ReadOutcome ReadDouble(InputStream& input, double& target);
 
 }  // namespace shisoku

@@ -16,9 +16,10 @@ namespace {
 using test::Feed;
 using test::Rest;
 
-// Whole, a line is read in place in the input block; a byte per block, it
-// is read through the stream byte by byte.
-constexpr std::size_t kWholeOrByteByByte[] = {static_cast<std::size_t>(-1), 1};
+// Whole, and in blocks of every size that splits a line somewhere else:
+// a field that a block ends inside goes on in the next.
+constexpr std::size_t kReadLimits[] = {
+    static_cast<std::size_t>(-1), 1, 2, 3, 7, 254, 256};
 
 struct IntegerCase {
   std::string line;
@@ -81,6 +82,8 @@ TEST(ReadInteger, TypedLines) {
       // Carriage returns vanish wherever they stand.
       {"1\r2\r\n", ReadOutcome::Stored, 12, "\n"},
       {"\r\r\n\r7", ReadOutcome::Stored, 7, ""},
+      {"-\r5\n", ReadOutcome::Stored, -5, "\n"},
+      {"\r", ReadOutcome::EndOfInput, 0, ""},
       // Ctrl-Z ends the input, also in the middle of a number.
       {"\x1A"
        "5\n",
@@ -93,7 +96,7 @@ TEST(ReadInteger, TypedLines) {
       {std::string(65535, '1') + "23\n", ReadOutcome::Stored,
        SixtyFiveThousandOnes(), "23\n"},
   };
-  for (const std::size_t read_limit : kWholeOrByteByByte) {
+  for (const std::size_t read_limit : kReadLimits) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.line.substr(0, 40));
       SCOPED_TRACE(read_limit);
@@ -184,8 +187,12 @@ TEST(ReadDouble, TypedLines) {
       {"9007199254740993.00000000001\n", ReadOutcome::Stored,
        9007199254740992.0, "\n"},
       {"1\r.\r5\r\n", ReadOutcome::Stored, 1.5, "\n"},
+      {"-\r\r\n", ReadOutcome::Stored, kNegativeZero, "\n"},
+      {"2e\r-\r3\x1A"
+       "4",
+       ReadOutcome::Stored, 0.002, ""},
       // Either side of the short form's limits: 19 and 20 digits, scales
-      // of 27 and 28 either way, two and three exponent digits, a value
+      // of 27 and 28 either way; exponents with a leading zero; a value
       // that would wrap 64 bits (2^64 + 1 rounds to the even 2^64 in 64
       // bits).
       {"1234567890.123456789\n", ReadOutcome::Stored, 1234567890.123456789,
@@ -209,11 +216,16 @@ TEST(ReadDouble, TypedLines) {
       {std::string(45, '0') + "\n", ReadOutcome::Stored, 0, "\n"},
       // "1e", 252 zeros and a 5 make 255 characters: 1e5; the 7 stays.
       {"1e" + std::string(252, '0') + "57\n", ReadOutcome::Stored, 1e5, "7\n"},
+      // Leading zeros hold no digit but use up the length.
+      {std::string(254, '0') + "12\n", ReadOutcome::Stored, 1, "2\n"},
+      // What stands behind the 255th character is no part of the exponent.
+      {"1e" + std::string(260, '0') + "5\n", ReadOutcome::Stored, 1,
+       "00000005\n"},
       // "0." and 253 digits: a full field whose last digits still count.
       {"0." + std::string(252, '0') + "59\n", ReadOutcome::Stored, 5e-253,
        "9\n"},
   };
-  for (const std::size_t read_limit : kWholeOrByteByByte) {
+  for (const std::size_t read_limit : kReadLimits) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.line.substr(0, 40));
       SCOPED_TRACE(read_limit);
@@ -242,6 +254,31 @@ TEST(Reads, NotANumberConsumesNothingButWhiteSpace) {
   EXPECT_EQ(i, 9);
   EXPECT_EQ(d, 9);
   EXPECT_EQ(Rest(input), "abc\n");
+}
+
+// A read that stops at its length limit does not look at the next byte,
+// so a carriage return there is still to be taken: the dialogue counts it
+// to the cycle that goes past it.
+TEST(Reads, StopAtTheLimitLeavesTheNextByteUntaken) {
+  for (const std::size_t read_limit : kReadLimits) {
+    SCOPED_TRACE(read_limit);
+    Feed(std::string(65535, '7') + "\r8\n", read_limit);
+    InputStream input;
+    std::int16_t i = 0;
+    EXPECT_EQ(ReadInteger(input, i), ReadOutcome::Stored);
+    EXPECT_EQ(input.Consumed(), 65535u);
+    EXPECT_EQ(ReadInteger(input, i), ReadOutcome::Stored);
+    EXPECT_EQ(i, 8);
+
+    Feed("1" + std::string(254, '0') + "\r5\n", read_limit);
+    InputStream input_of_field;
+    double d = 0;
+    EXPECT_EQ(ReadDouble(input_of_field, d), ReadOutcome::Stored);
+    EXPECT_EQ(d, 1e254);
+    EXPECT_EQ(input_of_field.Consumed(), 255u);
+    EXPECT_EQ(ReadDouble(input_of_field, d), ReadOutcome::Stored);
+    EXPECT_EQ(d, 5);
+  }
 }
 
 TEST(Reads, PointLeftByIntegerIsTakenByDouble) {

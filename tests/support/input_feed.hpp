@@ -20,10 +20,18 @@ inline void Feed(std::string_view bytes,
   Host().options.read_limit = read_limit;
 }
 
-// Everything a later read would see, the put-back byte first.
+// The next byte of the stream, or -1 at its end: what a read would see.
+inline int TakeByte(InputStream& input) {
+  const char* p = input.Position();
+  if (p == input.DataEnd() && !input.Refill(p)) return -1;
+  input.SetPosition(p + 1);
+  return static_cast<unsigned char>(*p);
+}
+
+// Everything a later read would see.
 inline std::string Rest(InputStream& input) {
   std::string rest;
-  for (int c = input.Take(); c != InputStream::kEnd; c = input.Take()) {
+  for (int c = TakeByte(input); c != -1; c = TakeByte(input)) {
     rest.push_back(static_cast<char>(c));
   }
   return rest;
