@@ -29,7 +29,7 @@ struct HostRecord {
   std::size_t input_position = 0;
   std::size_t input_reads = 0;
   std::string output;  // what standard output received
-  // How much of it had been handed over when each read of input began.
+  // How much of it had been written when each read of input began.
   std::vector<std::size_t> output_size_at_read;
   std::size_t output_writes = 0;
   std::string error;
