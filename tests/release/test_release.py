@@ -463,14 +463,15 @@ class wine_prefix:
     def __enter__(self):
         self.folder = tempfile.mkdtemp(prefix="shisoku_wine_")
         self.env = dict(os.environ, WINEPREFIX=self.folder, WINEDEBUG="-all")
-        subprocess.run([WINE, "wineboot", "--init"], env=self.env,
-                       capture_output=True, timeout=TIMEOUT)
-        subprocess.run(["/usr/lib/wine/wineserver", "-w"], env=self.env,
-                       timeout=TIMEOUT)
-        subprocess.run(["/usr/lib/wine/wineserver", "-p"], env=self.env,
-                       timeout=TIMEOUT)
-        subprocess.run([WINE, "wineboot"], env=self.env, capture_output=True,
-                       timeout=TIMEOUT)
+        # Wine's services hold on to the output they are given as long as
+        # the server lives: give them none.
+        for command in ([WINE, "wineboot", "--init"],
+                        ["/usr/lib/wine/wineserver", "-w"],
+                        ["/usr/lib/wine/wineserver", "-p"],
+                        [WINE, "wineboot"]):
+            subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=TIMEOUT)
         return self.env
 
     def __exit__(self, *_):
