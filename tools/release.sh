@@ -162,7 +162,7 @@ package_deb() {
   cpack -G DEB --config "$folder/CPackConfig.cmake" -B "$out" \
     >"$out.log" 2>&1 || { cat "$out.log"; fail "cpack for $name"; }
   set -- "$out"/*.deb
-  [ $# -eq 1 ] && [ -f "$1" ] || fail "cpack for $name made: $*"
+  if [ $# -ne 1 ] || [ ! -f "$1" ]; then fail "cpack for $name made: $*"; fi
   mv "$1" "$stage/"
 }
 
@@ -223,13 +223,14 @@ for name in "${builds[@]}"; do
   esac
 done
 
-(cd "$stage" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' |
-  sort | xargs sha256sum >SHA256SUMS)
+find "$stage" -maxdepth 1 -type f -printf '%f\n' | sort >"$work/names"
+(cd "$stage" && xargs sha256sum <"$work/names" >"$work/SHA256SUMS")
+mv "$work/SHA256SUMS" "$stage/"
 mkdir -p "$dist"
 find "$dist" -mindepth 1 -delete
-cp -p "$stage"/* "$dist/"
-say "dist/ ($dist):"
-(cd "$dist" && ls -l --time-style=+ | sed 1d | awk '{printf "  %10d  %s\n", $5, $NF}')
+cp "$stage"/* "$dist/"
+say "dist/ ($dist), in bytes:"
+(cd "$dist" && stat -c '%12s  %n' -- *)
 
 if $check; then
   say "checking every artifact (tests/release/test_release.py)"

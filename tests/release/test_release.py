@@ -495,12 +495,20 @@ class WebArchive(Release):
         env = dict(os.environ)
         env["PYTHONPATH"] = os.pathsep.join(
             filter(None, [env.get("PYTHONPATH"), "/usr/lib/python3/dist-packages"]))
-        done = subprocess.run(
-            [sys.executable, str(SOURCE / "tests/web/test_web.py"),
-             "--site", str(WORK / "web" / top),
-             "--program", str(Reference.utf8_program),
-             "--screenshot", str(WORK / "web-session.png")],
-            capture_output=True, text=True, timeout=600, env=env)
+        browser_test = SOURCE / "tests/web/test_web.py"
+        command = [sys.executable, str(browser_test),
+                   "--site", str(WORK / "web" / top),
+                   "--program", str(Reference.utf8_program)]
+        if "--single" in browser_test.read_text(encoding="utf-8"):
+            # The page as one file, beside the archive.
+            single = ARGS.dist / "shisoku.html"
+            self.assertTrue(single.is_file(), "no shisoku.html beside the site")
+            command += ["--single", str(single),
+                        "--screenshots", str(WORK / "screenshots")]
+        else:
+            command += ["--screenshot", str(WORK / "web-session.png")]
+        done = subprocess.run(command, capture_output=True, text=True,
+                              timeout=900, env=env)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
 
