@@ -348,13 +348,14 @@ class InstalledPackage(Release):
 
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
                    MANPATH=str(root / "usr/share/man"))
-        for page, language, expected in (
-                ("shisoku", "en", "interactive four-operation calculator"),
-                ("shisoku", "ja", "テキストコンソールで使う対話式の四則演算電卓"),
-                ("shisoku-utf8", "ja", "テキストコンソールで使う対話式の四則演算電卓")):
-            with self.subTest(page=page, language=language):
-                out, err, status = run(["man", "-L", language, "--warnings",
-                                        page], env=env)
+        english = "interactive four-operation calculator"
+        japanese = "テキストコンソールで使う対話式の四則演算電卓"
+        for command, expected in ((["shisoku"], english),
+                                  (["-L", "ja", "shisoku"], japanese),
+                                  (["shisoku-utf8"], english),
+                                  (["-L", "ja", "shisoku-utf8"], japanese)):
+            with self.subTest(man=command):
+                out, err, status = run(["man", "--warnings"] + command, env=env)
                 self.assertEqual((status, err), (0, b""))
                 self.assertIn(expected, re.sub(r".\x08", "", out.decode()))
 
