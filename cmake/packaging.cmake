@@ -153,8 +153,8 @@ else()
   set(shisoku_library_folder "")
 endif()
 if(NOT shisoku_deb_architecture MATCHES "^[a-z0-9]+$")
-  message(WARNING "no Debian architecture for ${CMAKE_SYSTEM_PROCESSOR} "
-                  "(dpkg-architecture, from dpkg-dev): no Debian package")
+  message(STATUS "no Debian architecture for ${CMAKE_SYSTEM_PROCESSOR} "
+                 "(dpkg-architecture, from dpkg-dev): cpack makes no package")
 endif()
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${shisoku_deb_architecture})
 # Depends come from the shlibs entries of the packages that hold the
