@@ -19,7 +19,8 @@
 #                 its own
 #   --only BUILDS some of native,aarch64,riscv64,s390x,windows,web
 #                 (comma-separated): only their artifacts
-#   --dist FOLDER where the artifacts go (default dist/); emptied first
+#   --dist FOLDER where the artifacts go (default dist/), replacing those
+#                 of an earlier release; it may hold nothing else
 #   --no-check    no release test
 #   --dirty       allow changes that are not committed (the release is then
 #                 of no commit, and its time stamps are the last commit's)
@@ -53,6 +54,13 @@ done
 
 say() { printf '== release: %s\n' "$*"; }
 fail() { echo "release: $*" >&2; exit 1; }
+
+# The artifacts of an earlier release are replaced; anything else there
+# stops the release before it has built anything.
+if [ -d "$dist" ] && find "$dist" -mindepth 1 -maxdepth 1 \
+  ! \( -type f \( -name 'shisoku*' -o -name SHA256SUMS \) \) | grep -q .; then
+  fail "$dist holds more than a release's files: give an empty folder"
+fi
 
 # Everything made here is made as Debian's own package builds make it:
 # cpack writes the umask into the modes of a package's members.
@@ -227,7 +235,8 @@ find "$stage" -maxdepth 1 -type f -printf '%f\n' | sort >"$work/names"
 (cd "$stage" && xargs sha256sum <"$work/names" >"$work/SHA256SUMS")
 mv "$work/SHA256SUMS" "$stage/"
 mkdir -p "$dist"
-find "$dist" -mindepth 1 -delete
+find "$dist" -mindepth 1 -maxdepth 1 \( -name 'shisoku*' -o -name SHA256SUMS \) \
+  -type f -delete
 cp "$stage"/* "$dist/"
 say "dist/ ($dist), in bytes:"
 (cd "$dist" && stat -c '%12s  %n' -- *)
