@@ -135,9 +135,37 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SHISOKU_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Depends from the libraries the programs link (libc6 alone): needs
-# dpkg-shlibdeps (dpkg-dev) and file.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The package's architecture, and where the C library the programs link
+# lies: the system's own for a native build; for a cross build (the
+# toolchain files' SHISOKU_CROSS_TRIPLET) the libc6-<arch>-cross package's
+# folder, outside the multiarch folders.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(
+    COMMAND dpkg-architecture -t${SHISOKU_CROSS_TRIPLET} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE shisoku_deb_architecture
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(shisoku_library_folder ${CMAKE_FIND_ROOT_PATH}/lib)
+else()
+  execute_process(COMMAND dpkg --print-architecture
+                  OUTPUT_VARIABLE shisoku_deb_architecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(shisoku_library_folder "")
+endif()
+if(NOT shisoku_deb_architecture MATCHES "^[a-z0-9]+$")
+  message(STATUS "no Debian architecture for ${CMAKE_SYSTEM_PROCESSOR} "
+                 "(dpkg-architecture, from dpkg-dev): cpack makes no package")
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${shisoku_deb_architecture})
+# Depends come from the shlibs entries of the packages that hold the
+# libraries the programs link (libc6 alone), through dpkg-shlibdeps, which
+# needs dpkg-dev and file. It runs when cpack does (below), told the
+# architecture and, for a cross build, the folder to look in. A cross C
+# library's entries name the package with its architecture (libc6:arm64),
+# which a package of that architecture leaves out.
+list(TRANSFORM shisoku_installed_targets PREPEND "$<TARGET_FILE:"
+     OUTPUT_VARIABLE shisoku_packaged_programs)
+list(TRANSFORM shisoku_packaged_programs APPEND ">")
 
 # Time stamps inside the package: SOURCE_DATE_EPOCH when it is set, else the
 # date of the commit being packaged, else (no git, or not a clone) the date
@@ -148,7 +176,7 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog shisoku_changelog_date
 string(REGEX REPLACE "^ -- [^>]*>  " "" shisoku_changelog_date
        "${shisoku_changelog_date}")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
-file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+string(CONFIGURE [[
 # Written by cmake/packaging.cmake; read by cpack.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   execute_process(
@@ -166,5 +194,35 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   endif()
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
-]])
+
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(folder "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
+  file(REMOVE_RECURSE "${folder}")
+  file(WRITE "${folder}/debian/control" "")
+  set(options -O)
+  if(NOT "@shisoku_library_folder@" STREQUAL "")
+    list(APPEND options "-l@shisoku_library_folder@")
+  endif()
+  foreach(program @shisoku_packaged_programs@)
+    list(APPEND options -e "${program}")
+  endforeach()
+  execute_process(
+    COMMAND dpkg-architecture -a@shisoku_deb_architecture@ -c
+            dpkg-shlibdeps ${options}
+    WORKING_DIRECTORY "${folder}"
+    OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_VARIABLE errors RESULT_VARIABLE failed)
+  if(failed OR NOT depends MATCHES "^shlibs:Depends=")
+    message(FATAL_ERROR "dpkg-shlibdeps found no Depends: ${errors}")
+  endif()
+  string(REGEX REPLACE "^shlibs:Depends=" "" depends "${depends}")
+  # name:arch, never an epoch's colon (a version starts with a digit).
+  string(REGEX REPLACE "([a-z0-9][a-z0-9+.-]+):[a-z][a-z0-9-]*" "\\1"
+         depends "${depends}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
+endif()
+]] shisoku_cpack_project_config @ONLY)
+# The programs' paths are known when the build system is generated.
+file(GENERATE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
+     CONTENT "${shisoku_cpack_project_config}")
 include(CPack)

@@ -1,6 +1,12 @@
 // Host calls for Windows (built with mingw-w64). Only Win32 handles are used
 // for the standard streams, so no C runtime text mode or buffering gets in
 // the way.
+//
+// Built with SHISOKU_HOST_TEXTS_UTF8 for shisoku-utf8: a console shows bytes
+// through its code page, which is seldom UTF-8, so that program's texts go
+// to a console as UTF-16 (WriteConsoleW), which every console shows as they
+// are. Nothing about the console is changed, so nothing needs restoring
+// however the process ends. A file, a pipe or NUL gets the UTF-8 bytes.
 #include <windows.h>
 
 #include <cstddef>
@@ -63,6 +69,58 @@ DWORD WriteSome(HANDLE handle, const char* data, DWORD size) {
   }
 }
 
+#ifdef SHISOKU_HOST_TEXTS_UTF8
+constexpr bool kTextsAreUtf8 = true;
+#else
+constexpr bool kTextsAreUtf8 = false;
+#endif
+
+// UTF-16 code units converted at a time: more than any one text has, so
+// each text still goes to the console in one call. A UTF-8 sequence never
+// gives more code units than it has bytes.
+constexpr std::size_t kConsoleUnits = 4096;
+
+// How many of the first `size` bytes (size > 0) end on a character
+// boundary, taking at most `limit` of them.
+std::size_t WholeCharacters(const char* data, std::size_t size,
+                            std::size_t limit) {
+  if (size <= limit) return size;
+  std::size_t end = limit;
+  // Back off the continuation bytes (10xxxxxx) of a character cut in two;
+  // a character has at most three of them.
+  while (end > limit - 3 &&
+         (static_cast<unsigned char>(data[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  return end;
+}
+
+// Writes UTF-8 text to a console as UTF-16; false when a write failed.
+bool WriteConsoleText(HANDLE console, const char* data, std::size_t size) {
+  wchar_t units[kConsoleUnits];
+  while (size > 0) {
+    const std::size_t bytes = WholeCharacters(data, size, kConsoleUnits);
+    const int count =
+        ::MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(bytes), units,
+                              static_cast<int>(kConsoleUnits));
+    if (count <= 0) return false;
+    const wchar_t* next = units;
+    DWORD left = static_cast<DWORD>(count);
+    while (left > 0) {
+      DWORD written = 0;
+      if (!::WriteConsoleW(console, next, left, &written, nullptr) ||
+          written == 0) {
+        return false;
+      }
+      next += written;
+      left -= written;
+    }
+    data += bytes;
+    size -= bytes;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
@@ -100,6 +158,9 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
 bool WriteStandardOutput(const char* data, std::size_t size) {
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return size == 0;
+  if (kTextsAreUtf8 && IsConsole(output)) {
+    return WriteConsoleText(output, data, size);
+  }
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
     const DWORD written = WriteSome(output, data, chunk);

@@ -13,6 +13,11 @@
 //                pipe as standard input (echo) or output (send), or with
 //                Ctrl-C ignored as inherited state (interrupt); exit 0 when
 //                the child behaved
+//   console CP PROGRAM
+//                sets the console's code pages to CP, runs PROGRAM on the
+//                same console, and writes the console's code pages and
+//                modes before and after it; exits with PROGRAM's status
+//   long-text    one text of 6,102 bytes of UTF-8 to standard output
 #include <windows.h>
 
 #include <algorithm>
@@ -354,6 +359,59 @@ int InterruptIgnored() {
   return failures == 0 ? 0 : 1;
 }
 
+// What a program could change about its console, as one line.
+std::string ConsoleState() {
+  DWORD input_mode = 0, output_mode = 0;
+  ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &input_mode);
+  ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &output_mode);
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "console: output code page %u, input code page %u, output "
+                "mode %#lx, input mode %#lx\r\n",
+                ::GetConsoleOutputCP(), ::GetConsoleCP(), output_mode,
+                input_mode);
+  return line;
+}
+
+void WriteLine(const std::string& line) {
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line.data(),
+              static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+int RunOnConsole(unsigned code_page, const char* program) {
+  if (!::SetConsoleOutputCP(code_page) || !::SetConsoleCP(code_page)) {
+    std::fprintf(stderr, "code page %u refused: %lu\n", code_page,
+                 ::GetLastError());
+    return 2;
+  }
+  WriteLine(ConsoleState());
+  std::string command = std::string("\"") + program + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &process)) {
+    std::fprintf(stderr, "CreateProcess failed: %lu\n", ::GetLastError());
+    return 2;
+  }
+  ::CloseHandle(process.hThread);
+  const DWORD status = WaitForChild(process.hProcess);
+  WriteLine(ConsoleState());
+  return static_cast<int>(status);
+}
+
+// 50 lines of 40 times U+56DB (3 bytes), behind "ab": byte 4,096 is the
+// second of a character.
+int LongText() {
+  std::string text = "ab";
+  for (int line = 0; line < 50; ++line) {
+    for (int i = 0; i < 40; ++i) text += "\xE5\x9B\x9B";
+    text += "\r\n";
+  }
+  return shisoku::host::WriteStandardOutput(text.data(), text.size()) ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,6 +441,11 @@ int main(int argc, char** argv) {
   if (mode == "nowait-input") return NowaitInput();
   if (mode == "nowait-output") return NowaitOutput();
   if (mode == "interrupt-ignored") return InterruptIgnored();
+  if (mode == "console" && argc > 3) {
+    ExitProcess(
+        RunOnConsole(static_cast<unsigned>(std::atoi(argv[2])), argv[3]));
+  }
+  if (mode == "long-text") ExitProcess(LongText());
   std::fprintf(stderr, "usage: host_windows_check fp|copy|report|...\n");
   return 2;
 }

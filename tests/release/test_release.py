@@ -1,0 +1,572 @@
+#!/usr/bin/env python3
+"""The release test: unpacks every artifact tools/release.sh left in a
+folder and runs it where it runs.
+
+    python3 tests/release/test_release.py --dist dist [--only BUILDS]
+
+- every name carries the version of CMakeLists.txt, which debian/changelog
+  repeats, and SHA256SUMS checks out (sha256sum -c) over all the others;
+- the archives: their members in order, owned by root, modes 0644 or 0755,
+  every time the release's (SOURCE_DATE_EPOCH, else the commit's date);
+- the x86-64 programs against sessions worked out by hand from the golden
+  catalogue; then every other program, static from a tarball or dynamic
+  from a package (dpkg-deb -x), under qemu-<processor> or Wine, against the
+  x86-64 program's bytes: a long session, and a fault's message and status;
+- each package lintian-clean, its Depends on libc6 with no architecture
+  qualifier; the amd64 package installed with dpkg into a root of the
+  test's own, its manual pages shown by man in both languages, removed;
+- the zip's shisoku-utf8.exe on a Wine console, the screen read back;
+- the web archive's page in headless Chromium with tests/web/test_web.py.
+
+--only names the builds whose artifacts are there (tools/release.sh
+--only); the x86-64 (native) one is the reference, so it must be among
+them.
+"""
+
+import argparse
+import hashlib
+import io
+import os
+import random
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import unittest
+import zipfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True
+SOURCE = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(SOURCE / "tests" / "terminal"))
+import support  # noqa: E402  (the golden catalogue)
+from support import calculating_cycle, fault_message  # noqa: E402
+
+WINE = "/usr/lib/wine/wine64"
+ALL_BUILDS = ["native", "aarch64", "riscv64", "s390x", "windows", "web"]
+# build -> (processor in the tarball's name, Debian architecture,
+#           qemu for it (None: runs here), cross library folder, what
+#           file(1) calls the machine)
+LINUX = {
+    "native": ("x86_64", "amd64", None, None, "x86-64"),
+    "aarch64": ("aarch64", "arm64", "qemu-aarch64", "/usr/aarch64-linux-gnu",
+                "ARM aarch64"),
+    "riscv64": ("riscv64", "riscv64", "qemu-riscv64", "/usr/riscv64-linux-gnu",
+                "UCB RISC-V"),
+    "s390x": ("s390x", "s390x", "qemu-s390x", "/usr/s390x-linux-gnu",
+              "IBM S/390"),
+}
+TIMEOUT = 300
+
+ARGS = None
+VERSION = None
+EPOCH = None
+WORK = None
+
+
+def run(command, data=b"", env=None, cwd=None):
+    """(standard output, standard error, status) of a command."""
+    done = subprocess.run(command, input=data, capture_output=True,
+                          timeout=TIMEOUT, env=env, cwd=cwd)
+    return done.stdout, done.stderr, done.returncode
+
+
+def version_and_epoch():
+    cmake = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
+    found = re.search(r"^project\(shisoku VERSION ([0-9.]+) ", cmake, re.M)
+    changelog = (SOURCE / "debian" / "changelog").read_text(encoding="utf-8")
+    logged = re.match(r"shisoku \(([^)]*)\)", changelog)
+    if not found or not logged or found.group(1) != logged.group(1):
+        sys.exit(f"CMakeLists.txt's version {found and found.group(1)} is not "
+                 f"debian/changelog's {logged and logged.group(1)}")
+    epoch = os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
+        ["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"],
+        capture_output=True, text=True, check=True).stdout.strip()
+    return found.group(1), int(epoch)
+
+
+def expected_names(builds):
+    names = []
+    for build in builds:
+        if build in LINUX:
+            processor, arch = LINUX[build][:2]
+            names += [f"shisoku_{VERSION}_{arch}.deb",
+                      f"shisoku-{VERSION}-linux-{processor}.tar.gz"]
+        elif build == "windows":
+            names.append(f"shisoku-{VERSION}-windows-x86_64.zip")
+        else:
+            names.append(f"shisoku-{VERSION}-web.tar.gz")
+    return names
+
+
+# The sessions every program runs. The first is worked out by hand: four
+# calculations, a rejected choice, then stop. The second is long (more
+# than one output block) and has operands of every shape; only the x86-64
+# program's bytes say what it gives. The third ends in a fault.
+def hand_session():
+    data = b"1 5 3 0 2 10 4.5 0 9 0 3 6 7 0 4 17 16 1\n"
+    transcript = (
+        calculating_cycle("AnnounceAdd", "ResultAdd", "5.000", "3.000", "8.000")
+        + calculating_cycle("AnnounceSubtract", "ResultSubtract", "10.000",
+                            "4.500", "5.500")
+        + support.rejected_cycle()
+        + calculating_cycle("AnnounceMultiply", "ResultMultiply", "6.000",
+                            "7.000", "42.000")
+        + calculating_cycle("AnnounceDivide", "ResultDivide", "17.000",
+                            "16.000", "1.063"))
+    return data, transcript
+
+
+def long_session():
+    rng = random.Random(26)
+    lines = []
+    for _ in range(3000):
+        op = rng.randrange(1, 5)
+        shape = rng.randrange(4)
+        if shape == 0:
+            x = repr(struct.unpack("<d", struct.pack("<Q", rng.getrandbits(62)))[0])
+        elif shape == 1:
+            x = f"{rng.randrange(-10**9, 10**9)}e{rng.randrange(-20, 20)}"
+        elif shape == 2:
+            x = repr(rng.randrange(-10**6, 10**6) / 16)
+        else:
+            x = f"{rng.randrange(1, 10**17)}e{rng.randrange(-340, -300)}"
+        y = f"{rng.randrange(1, 10**6)}e{rng.randrange(-5, 5)}"
+        lines.append(f"{op} {x} {y} 0\n")
+    return "".join(lines).encode("ascii") + b"1 1 1 1\n"
+
+
+FAULT_SESSION = b"3 2 3 0 4 1 0 1\n"
+
+
+class Reference:
+    """The x86-64 static programs' results, which every other program must
+    give byte for byte."""
+    results = {}
+
+
+def session_results(command, env=None):
+    """The three sessions through `command` (a list)."""
+    return {name: run(command, data, env) for name, data in
+            (("hand", hand_session()[0]), ("long", long_session()),
+             ("fault", FAULT_SESSION))}
+
+
+def unpack_tarball(path, into):
+    with tarfile.open(path) as tar:
+        tar.extractall(into, filter="tar")
+
+
+class Release(unittest.TestCase):
+    maxDiff = None
+
+    def setUp(self):
+        if not Reference.results:
+            self.skipTest("no reference")  # reported by NativeReference
+
+    def check_members(self, entries, top):
+        """entries: (name, is_folder, mode, uid, gid, owner, group, time)
+        in archive order."""
+        names = [entry[0].rstrip("/") for entry in entries]
+        self.assertEqual(names, sorted(names, key=lambda n: n.split("/")))
+        self.assertEqual(names[0], top)
+        for name, is_folder, mode, uid, gid, owner, group, stamp in entries:
+            with self.subTest(member=name):
+                self.assertTrue(name.rstrip("/") == top
+                                or name.startswith(top + "/"))
+                self.assertIn(mode, (0o755,) if is_folder else (0o644, 0o755))
+                self.assertEqual((uid, gid, owner, group), (0, 0, "root", "root"))
+                self.assertEqual(stamp, EPOCH)
+
+    def check_tarball_members(self, path, top, files):
+        with tarfile.open(path) as tar:
+            members = tar.getmembers()
+        self.check_members([(m.name, m.isdir(), m.mode, m.uid, m.gid, m.uname,
+                             m.gname, m.mtime) for m in members], top)
+        self.assertTrue(all(m.isdir() or m.isfile() for m in members))
+        listed = sorted(m.name[len(top) + 1:] for m in members if m.isfile())
+        self.assertEqual(listed, sorted(files))
+        with open(path, "rb") as f:
+            header = f.read(10)
+        # gzip: no name, no time, the slowest compression.
+        self.assertEqual(header[:9], bytes.fromhex("1f8b08000000000002"))
+
+    def compare_with_reference(self, command, line_break=b"\n"):
+        for session, (out, err, status) in session_results(command).items():
+            ref_out, ref_err, ref_status = Reference.results[session]
+            with self.subTest(session=session):
+                self.assertEqual(status, ref_status)
+                self.assertEqual(err, ref_err)
+                self.assertEqual(out, ref_out.replace(b"\n", line_break))
+
+
+class NativeReference(unittest.TestCase):
+    """The x86-64 static programs, against sessions worked out by hand."""
+
+    def test_by_hand(self):
+        folder = WORK / "reference"
+        unpack_tarball(ARGS.dist / f"shisoku-{VERSION}-linux-x86_64.tar.gz",
+                       folder)
+        top = folder / f"shisoku-{VERSION}-linux-x86_64"
+        data, transcript = hand_session()
+        results = {}
+        for program, encode in (("shisoku", lambda b: b),
+                                ("shisoku-utf8",
+                                 lambda b: b.decode("shift_jis").encode())):
+            with self.subTest(program=program):
+                results[program] = session_results([str(top / program)])
+                self.assertEqual(results[program]["hand"],
+                                 (encode(transcript), b"", 0))
+                out, err, status = results[program]["fault"]
+                self.assertEqual((err, status),
+                                 (fault_message("Zero Divide"), 1))
+                self.assertEqual(out, b"")  # a fault loses what was held
+                self.assertEqual(results[program]["long"][1:], (b"", 0))
+        Reference.results = results["shisoku"]
+        Reference.utf8 = results["shisoku-utf8"]
+        Reference.utf8_program = top / "shisoku-utf8"
+
+
+def static_programs(top):
+    return [top / "shisoku", top / "shisoku-utf8"]
+
+
+class LinuxTarballs(Release):
+    def test_each_processor(self):
+        for build in ARGS.builds:
+            if build not in LINUX:
+                continue
+            processor, _, qemu, _, machine = LINUX[build]
+            top_name = f"shisoku-{VERSION}-linux-{processor}"
+            path = ARGS.dist / f"{top_name}.tar.gz"
+            with self.subTest(tarball=path.name):
+                self.check_tarball_members(path, top_name, [
+                    "LICENSE", "README", "man/ja/man1/shisoku.1",
+                    "man/man1/shisoku.1", "shisoku", "shisoku-utf8"])
+                folder = WORK / f"tar-{build}"
+                unpack_tarball(path, folder)
+                top = folder / top_name
+                for page, source in (("man/man1/shisoku.1", "man/shisoku.1"),
+                                     ("man/ja/man1/shisoku.1",
+                                      "man/ja/shisoku.1"),
+                                     ("LICENSE", "LICENSE")):
+                    self.assertEqual((top / page).read_bytes(),
+                                     (SOURCE / source).read_bytes(), page)
+                readme = (top / "README").read_text(encoding="ascii")
+                self.assertIn(f"shisoku {VERSION} for Linux on {processor}",
+                              readme)
+                for program in static_programs(top):
+                    described = run(["file", "-b", str(program)])[0].decode()
+                    self.assertIn(machine, described)
+                    self.assertIn("statically linked", described)
+                    self.assertIn(", stripped", described)
+                    runner = [qemu] if qemu else []
+                    self.compare_program(program, runner)
+
+    def compare_program(self, program, runner):
+        reference = (Reference.utf8 if program.name == "shisoku-utf8"
+                     else Reference.results)
+        for session, result in session_results(runner + [str(program)]).items():
+            with self.subTest(program=str(program), session=session):
+                self.assertEqual(result, reference[session])
+
+
+class DebianPackages(LinuxTarballs):
+    def test_each_processor(self):
+        for build in ARGS.builds:
+            if build not in LINUX:
+                continue
+            _, arch, qemu, libraries, machine = LINUX[build]
+            deb = ARGS.dist / f"shisoku_{VERSION}_{arch}.deb"
+            with self.subTest(package=deb.name):
+                self.check_package(deb, arch, qemu, libraries, machine, build)
+
+    def check_package(self, deb, arch, qemu, libraries, machine, build):
+        out, err, status = run(["lintian", "--info", "--pedantic",
+                                "--display-experimental", str(deb)])
+        self.assertEqual(
+            [line for line in err.decode().splitlines()
+             if "running with root privileges" not in line], [], "lintian")
+        # The one information tag that may remain: the programs' libraries
+        # are compiled without _FORTIFY_SOURCE (cmake/packaging.cmake).
+        self.assertEqual(
+            [line for line in out.decode().splitlines()
+             if not line.startswith("I: shisoku: hardening-no-fortify-functions ")],
+            [], "lintian tags")
+
+        def field(name):
+            return run(["dpkg-deb", "-f", str(deb), name])[0].decode().strip()
+        self.assertEqual(field("Package"), "shisoku")
+        self.assertEqual(field("Version"), VERSION)
+        self.assertEqual(field("Architecture"), arch)
+        self.assertRegex(field("Depends"), r"^libc6 \(>= [0-9.]+\)$")
+
+        listing = run(["dpkg-deb", "--fsys-tarfile", str(deb)])[0]
+        with tarfile.open(fileobj=io.BytesIO(listing)) as tar:
+            members = tar.getmembers()
+        self.assertEqual({m.mtime for m in members}, {EPOCH})
+        self.assertEqual({(m.uid, m.gid) for m in members}, {(0, 0)})
+
+        root = WORK / f"deb-{build}"
+        self.assertEqual(run(["dpkg-deb", "-x", str(deb), str(root)])[2], 0)
+        for program in (root / "usr/bin/shisoku", root / "usr/bin/shisoku-utf8"):
+            described = run(["file", "-b", str(program)])[0].decode()
+            self.assertIn(machine, described)
+            self.assertIn("dynamically linked", described)
+            self.assertIn(", stripped", described)
+            runner = [qemu, "-L", libraries] if qemu else []
+            self.compare_program(program, runner)
+
+
+class InstalledPackage(Release):
+    """The amd64 package installed by dpkg into a root of its own, whose
+    database knows only the system's libc6."""
+
+    def test_install_use_remove(self):
+        if "native" not in ARGS.builds:
+            self.skipTest("no amd64 package")
+        deb = ARGS.dist / f"shisoku_{VERSION}_amd64.deb"
+        root = WORK / "root"
+        admin = root / "var/lib/dpkg"
+        for sub in ("info", "updates", "triggers"):
+            (admin / sub).mkdir(parents=True)
+        # Depends: libc6, already there as far as this root's dpkg knows.
+        libc6 = run(["dpkg-query", "--status", "libc6"])[0]
+        (admin / "status").write_bytes(libc6)
+        dpkg = ["dpkg", f"--root={root}", "--log=/dev/null"]
+        if os.geteuid() != 0:
+            dpkg.append("--force-not-root")
+        out, err, status = run(dpkg + ["-i", str(deb)])
+        self.assertEqual(status, 0, (out + err).decode())
+        out = run(["dpkg-query", f"--admindir={admin}", "-W",
+                   "-f=${Status} ${Version}", "shisoku"])[0]
+        self.assertEqual(out.decode(), f"install ok installed {VERSION}")
+
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
+                   MANPATH=str(root / "usr/share/man"))
+        english = "interactive four-operation calculator"
+        japanese = "テキストコンソールで使う対話式の四則演算電卓"
+        for command, expected in ((["shisoku"], english),
+                                  (["-L", "ja", "shisoku"], japanese),
+                                  (["shisoku-utf8"], english),
+                                  (["-L", "ja", "shisoku-utf8"], japanese)):
+            with self.subTest(man=command):
+                out, err, status = run(["man", "--warnings"] + command, env=env)
+                self.assertEqual((status, err), (0, b""))
+                self.assertIn(expected, re.sub(r".\x08", "", out.decode()))
+
+        for program in ("shisoku", "shisoku-utf8"):
+            reference = (Reference.utf8 if program == "shisoku-utf8"
+                         else Reference.results)
+            self.assertEqual(
+                run([str(root / "usr/bin" / program)], hand_session()[0]),
+                reference["hand"])
+
+        out, err, status = run(dpkg + ["-r", "shisoku"])
+        self.assertEqual(status, 0, (out + err).decode())
+        left = sorted(str(p.relative_to(root)) for p in root.rglob("*")
+                      if p.is_file() and "var/lib/dpkg" not in str(p))
+        self.assertEqual(left, [])
+
+
+class WindowsZip(Release):
+    def test_zip(self):
+        if "windows" not in ARGS.builds:
+            self.skipTest("no Windows build")
+        top = f"shisoku-{VERSION}-windows-x86_64"
+        path = ARGS.dist / f"{top}.zip"
+        stamp = time.gmtime(EPOCH)
+        with zipfile.ZipFile(path) as archive:
+            infos = archive.infolist()
+            archive.extractall(WORK / "zip")
+        entries = []
+        for info in infos:
+            # Two-second steps, UTC; no extra fields, nothing of the
+            # machine that made it.
+            self.assertEqual(info.date_time,
+                             stamp[:5] + (stamp[5] - stamp[5] % 2,))
+            self.assertEqual((info.extra, info.comment), (b"", b""))
+            self.assertEqual(info.create_system, 3)
+            mode = info.external_attr >> 16
+            entries.append((info.filename, info.is_dir(), mode & 0o777, 0, 0,
+                            "root", "root", EPOCH))
+        self.check_members(entries, top)
+        self.assertEqual(sorted(i.filename for i in infos if not i.is_dir()),
+                         [f"{top}/{name}" for name in (
+                             "LICENSE", "README.txt", "shisoku-utf8.exe",
+                             "shisoku.exe")])
+        folder = WORK / "zip" / top
+        for name in ("README.txt", "LICENSE"):
+            text = (folder / name).read_bytes()
+            self.assertTrue(text.endswith(b"\r\n"))
+            self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), name)
+        self.assertEqual((folder / "LICENSE").read_bytes(),
+                         (SOURCE / "LICENSE").read_bytes().replace(b"\n", b"\r\n"))
+        readme = (folder / "README.txt").read_text(encoding="ascii")
+        for words in ("shisoku-utf8.exe", "shisoku.exe", "code page 932",
+                      f"shisoku {VERSION} for Windows"):
+            self.assertIn(words, readme)
+
+        for program in ("shisoku.exe", "shisoku-utf8.exe"):
+            exe = (folder / program).read_bytes()
+            pe = struct.unpack_from("<I", exe, 0x3C)[0]
+            self.assertEqual(exe[pe:pe + 4], b"PE\0\0")
+            machine, = struct.unpack_from("<H", exe, pe + 4)
+            self.assertEqual(machine, 0x8664)
+            # The header's time stamp is the release's, not the link's.
+            self.assertEqual(struct.unpack_from("<I", exe, pe + 8)[0], EPOCH)
+
+        with wine_prefix() as env:
+            for program, reference in (("shisoku.exe", Reference.results),
+                                       ("shisoku-utf8.exe", Reference.utf8)):
+                for session, (out, err, status) in session_results(
+                        [WINE, str(folder / program)], env).items():
+                    ref_out, ref_err, ref_status = reference[session]
+                    with self.subTest(program=program, session=session):
+                        self.assertEqual((status, err), (ref_status, ref_err))
+                        self.assertEqual(out, ref_out.replace(b"\n", b"\r\n"))
+            self.console_session(folder / "shisoku-utf8.exe", env)
+
+    def console_session(self, program, env):
+        """shisoku-utf8.exe on the console Wine makes of a pseudo-terminal,
+        on the code page that console starts with: the texts read right."""
+        sys.path.insert(0, str(SOURCE / "tests" / "windows"))
+        import console_test
+        console_test.WINE_ENVIRONMENT = dict(env, LC_ALL="C.UTF-8",
+                                             TERM="xterm")
+        console = console_test.Console(WINE, str(program))
+        steps = [(support.menu(), "1"), (support.up_to_x("AnnounceAdd"), "5"),
+                 (support.text("YPrompt"), "3"),
+                 (support.text("BlankLine")
+                  + support.filled("ResultAdd", "5.000", "3.000", "8.000")
+                  + support.closing(), "1")]
+        shown = b""
+        for out, keys in steps:
+            console.wait_for(console_test.screen_rows(out, "shift_jis")[-1])
+            console.type(keys)
+            shown += out + keys.encode() + b"\n"
+        self.assertEqual(console.finish(), 0)
+        rows = console.rows()
+        while rows and not rows[-1]:
+            rows.pop()
+        self.assertEqual(rows,
+                         console_test.screen_rows(shown, "shift_jis")[:-1])
+
+
+class wine_prefix:
+    """A Wine prefix of the test's own, with a server that stays up while
+    it is used (.ci/run says why), shut down afterwards."""
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="shisoku_wine_")
+        self.env = dict(os.environ, WINEPREFIX=self.folder, WINEDEBUG="-all")
+        # Wine's services hold on to the output they are given as long as
+        # the server lives: give them none.
+        for command in ([WINE, "wineboot", "--init"],
+                        ["/usr/lib/wine/wineserver", "-w"],
+                        ["/usr/lib/wine/wineserver", "-p"],
+                        [WINE, "wineboot"]):
+            subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+        return self.env
+
+    def __exit__(self, *_):
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=self.env,
+                       timeout=TIMEOUT)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class WebArchive(Release):
+    def test_page_in_the_browser(self):
+        if "web" not in ARGS.builds:
+            self.skipTest("no web build")
+        top = f"shisoku-{VERSION}-web"
+        path = ARGS.dist / f"{top}.tar.gz"
+        with tarfile.open(path) as tar:
+            files = [m.name[len(top) + 1:] for m in tar.getmembers() if m.isfile()]
+        self.assertIn("index.html", files)
+        self.assertIn("shisoku.wasm", files)
+        self.check_tarball_members(path, top, files)
+        unpack_tarball(path, WORK / "web")
+        env = dict(os.environ)
+        env["PYTHONPATH"] = os.pathsep.join(
+            filter(None, [env.get("PYTHONPATH"), "/usr/lib/python3/dist-packages"]))
+        browser_test = SOURCE / "tests/web/test_web.py"
+        command = [sys.executable, str(browser_test),
+                   "--site", str(WORK / "web" / top),
+                   "--program", str(Reference.utf8_program)]
+        if "--single" in browser_test.read_text(encoding="utf-8"):
+            # The page as one file, beside the archive.
+            single = ARGS.dist / "shisoku.html"
+            self.assertTrue(single.is_file(), "no shisoku.html beside the site")
+            command += ["--single", str(single),
+                        "--screenshots", str(WORK / "screenshots")]
+        else:
+            command += ["--screenshot", str(WORK / "web-session.png")]
+        done = subprocess.run(command, capture_output=True, text=True,
+                              timeout=900, env=env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+
+class Checksums(unittest.TestCase):
+    def test_names_and_sums(self):
+        present = sorted(p.name for p in ARGS.dist.iterdir())
+        expected = sorted(expected_names(ARGS.builds) + ["SHA256SUMS"])
+        if "web" in ARGS.builds and "shisoku.html" in present:
+            expected = sorted(expected + ["shisoku.html"])
+        self.assertEqual(present, expected)
+        out, err, status = run(["sha256sum", "--strict", "-c", "SHA256SUMS"],
+                               cwd=ARGS.dist)
+        self.assertEqual(status, 0, (out + err).decode())
+        listed = [line.split("  ", 1)[1] for line in
+                  (ARGS.dist / "SHA256SUMS").read_text().splitlines()]
+        self.assertEqual(listed, [n for n in present if n != "SHA256SUMS"])
+        for name in listed:
+            digest = hashlib.sha256((ARGS.dist / name).read_bytes()).hexdigest()
+            self.assertIn(f"{digest}  {name}",
+                          (ARGS.dist / "SHA256SUMS").read_text())
+
+
+def main():
+    global ARGS, VERSION, EPOCH, WORK
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dist", type=Path, required=True)
+    parser.add_argument("--only", default=",".join(ALL_BUILDS))
+    ARGS, rest = parser.parse_known_args()
+    ARGS.dist = ARGS.dist.resolve()
+    ARGS.builds = ARGS.only.split(",")
+    if "native" not in ARGS.builds:
+        sys.exit("the x86-64 (native) artifacts are the reference: --only "
+                 "must name native")
+    VERSION, EPOCH = version_and_epoch()
+    for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
+                          ("dpkg-deb", "dpkg"), ("man", "man-db"),
+                          ("file", "file"), (WINE, "wine64")):
+        if shutil.which(tool) is None:
+            sys.exit(f"FAIL: {tool} not found: install Debian's {package}")
+    WORK = Path(tempfile.mkdtemp(prefix="shisoku_release_"))
+    try:
+        # The reference first, then the rest in the order written.
+        loader = unittest.TestLoader()
+        loader.sortTestMethodsUsing = None
+        suite = unittest.TestSuite()
+        for case in (Checksums, NativeReference, LinuxTarballs, DebianPackages,
+                     InstalledPackage, WindowsZip, WebArchive):
+            suite.addTests(loader.loadTestsFromTestCase(case))
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+        # Leaving a build out of --only is not a skip of the release test,
+        # but no test may be skipped for any other reason.
+        bad = [reason for _, reason in result.skipped
+               if not reason.startswith("no ") or reason == "no reference"]
+        sys.exit(0 if result.wasSuccessful() and not bad else 1)
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
