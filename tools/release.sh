@@ -5,7 +5,7 @@
 #   shisoku_<v>_{amd64,arm64,riscv64,s390x}.deb
 #   shisoku-<v>-linux-{x86_64,aarch64,riscv64,s390x}.tar.gz
 #   shisoku-<v>-windows-x86_64.zip
-#   shisoku-<v>-web.tar.gz, and shisoku.html when the web build makes it
+#   shisoku-<v>-web.tar.gz, and beside it shisoku.html, the page in one file
 #   SHA256SUMS
 # and tests/release/test_release.py has unpacked and run every one of them.
 # Two runs from the same commit give the same bytes (doc/release.md).
@@ -208,17 +208,14 @@ package_windows_zip() {
   python3 tools/archive.py "$stage/$(basename "$root").zip" "$root"
 }
 
-# The static site; beside it the page that is whole in one file, when the
-# web build makes one.
+# The static site; beside it the page that is whole in one file.
 package_web() {
   local folder root
   folder=$(folder_of web)
   root=$work/shisoku-$version-web
   cp -R "$folder/web" "$root"
   python3 tools/archive.py "$stage/$(basename "$root").tar.gz" "$root"
-  if [ -f "$folder/shisoku.html" ]; then
-    cp "$folder/shisoku.html" "$stage/shisoku.html"
-  fi
+  cp "$folder/shisoku.html" "$stage/shisoku.html"
 }
 
 for name in "${builds[@]}"; do

@@ -500,14 +500,11 @@ class WebArchive(Release):
         command = [sys.executable, str(browser_test),
                    "--site", str(WORK / "web" / top),
                    "--program", str(Reference.utf8_program)]
-        if "--single" in browser_test.read_text(encoding="utf-8"):
-            # The page as one file, beside the archive.
-            single = ARGS.dist / "shisoku.html"
-            self.assertTrue(single.is_file(), "no shisoku.html beside the site")
-            command += ["--single", str(single),
-                        "--screenshots", str(WORK / "screenshots")]
-        else:
-            command += ["--screenshot", str(WORK / "web-session.png")]
+        # The page as one file, beside the archive.
+        single = ARGS.dist / "shisoku.html"
+        self.assertTrue(single.is_file(), "no shisoku.html beside the site")
+        command += ["--single", str(single),
+                    "--screenshots", str(WORK / "screenshots")]
         done = subprocess.run(command, capture_output=True, text=True,
                               timeout=900, env=env)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
@@ -517,7 +514,7 @@ class Checksums(unittest.TestCase):
     def test_names_and_sums(self):
         present = sorted(p.name for p in ARGS.dist.iterdir())
         expected = sorted(expected_names(ARGS.builds) + ["SHA256SUMS"])
-        if "web" in ARGS.builds and "shisoku.html" in present:
+        if "web" in ARGS.builds:
             expected = sorted(expected + ["shisoku.html"])
         self.assertEqual(present, expected)
         out, err, status = run(["sha256sum", "--strict", "-c", "SHA256SUMS"],
