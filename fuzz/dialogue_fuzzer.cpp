@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console/fault_check.hpp"
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/output_sink.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/output_sink.hpp"
 #include "fuzz_check.hpp"
 #include "support/memory_host.hpp"
 

@@ -1,5 +1,5 @@
 // shisoku writes the catalogue as it stands: Shift-JIS.
-#include "dialogue/active_catalogue.hpp"
+#include "dialogue/output/active_catalogue.hpp"
 
 namespace shisoku {
 

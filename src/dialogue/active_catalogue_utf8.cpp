@@ -1,6 +1,6 @@
 // shisoku-utf8 writes the catalogue's UTF-8 form.
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/catalogue_utf8.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/catalogue_utf8.hpp"
 
 namespace shisoku {
 

@@ -6,9 +6,9 @@
 #include "console/input_stream.hpp"
 #include "console/number_input.hpp"
 #include "dialogue/calculation.hpp"
-#include "dialogue/catalogue.hpp"
-#include "dialogue/console_output.hpp"
-#include "dialogue/operation.hpp"
+#include "dialogue/output/catalogue.hpp"
+#include "dialogue/output/console_output.hpp"
+#include "dialogue/output/operation.hpp"
 
 namespace shisoku {
 namespace {

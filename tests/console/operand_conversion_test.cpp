@@ -1,4 +1,4 @@
-#include "console/working_precision/operand_conversion.hpp"
+#include "console/operand_conversion.hpp"
 
 #include <gtest/gtest.h>
 

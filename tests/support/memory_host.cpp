@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dialogue/dialogue.hpp"
-#include "dialogue/process_end.hpp"
+#include "dialogue/output/process_end.hpp"
 #include "dialogue/start_up.hpp"
 #include "platform/host.hpp"
 

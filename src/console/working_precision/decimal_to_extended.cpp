@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "console/integer_powers.hpp"
+#include "console/number_formats/integer_powers.hpp"
 #include "console/working_precision/decimal_compare.hpp"
 #include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "console/working_precision/extended_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
 #include "console/working_precision/twice_rounded.hpp"
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <limits>
 
-#include "console/working_precision/extended_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
 
 #if !(defined(__x86_64__) || defined(__i386__))

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/integer_powers.hpp"
+#include "console/number_formats/integer_powers.hpp"
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "support/environment.hpp"
 

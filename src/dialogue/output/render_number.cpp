@@ -1,11 +1,11 @@
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 
-#include "console/integer_powers.hpp"
-#include "console/memory_words.hpp"
+#include "console/number_formats/integer_powers.hpp"
+#include "console/number_formats/memory_words.hpp"
 
 namespace shisoku {
 namespace {

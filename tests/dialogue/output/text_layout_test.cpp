@@ -1,4 +1,4 @@
-#include "dialogue/text_layout.hpp"
+#include "dialogue/output/text_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cases/golden_catalogue.hpp"
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/catalogue_utf8.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/catalogue_utf8.hpp"
 
 namespace shisoku {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/operation.hpp"
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/operation.hpp"
+#include "dialogue/output/render_number.hpp"
 
 namespace shisoku {
 

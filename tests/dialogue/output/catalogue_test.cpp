@@ -1,4 +1,4 @@
-#include "dialogue/catalogue.hpp"
+#include "dialogue/output/catalogue.hpp"
 
 #include <gtest/gtest.h>
 

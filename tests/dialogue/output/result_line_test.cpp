@@ -1,4 +1,4 @@
-#include "dialogue/result_line.hpp"
+#include "dialogue/output/result_line.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/operation.hpp"
-#include "dialogue/output_sink.hpp"
-#include "dialogue/result_line.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/operation.hpp"
+#include "dialogue/output/output_sink.hpp"
+#include "dialogue/output/result_line.hpp"
 
 namespace shisoku {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/catalogue.hpp"
-#include "dialogue/shift_jis.hpp"
+#include "dialogue/output/catalogue.hpp"
+#include "dialogue/output/shift_jis.hpp"
 
 namespace shisoku {
 namespace utf8_detail {

@@ -1,6 +1,6 @@
 // The UTF-8 catalogue against the system's own converter: the same texts
 // as the Shift-JIS ones, character for character and column for column.
-#include "dialogue/catalogue_utf8.hpp"
+#include "dialogue/output/catalogue_utf8.hpp"
 
 #include <gtest/gtest.h>
 #include <locale.h>

@@ -1,7 +1,7 @@
 // The texts this program writes.
 #pragma once
 
-#include "dialogue/text_layout.hpp"
+#include "dialogue/output/text_layout.hpp"
 
 namespace shisoku {
 

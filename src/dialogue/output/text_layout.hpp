@@ -14,10 +14,10 @@
 #include <span>
 #include <string_view>
 
-#include "dialogue/catalogue.hpp"
-#include "dialogue/operation.hpp"
-#include "dialogue/output_sink.hpp"
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/catalogue.hpp"
+#include "dialogue/output/operation.hpp"
+#include "dialogue/output/output_sink.hpp"
+#include "dialogue/output/render_number.hpp"
 
 namespace shisoku {
 

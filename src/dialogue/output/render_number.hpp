@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/memory_words.hpp"
+#include "console/number_formats/memory_words.hpp"
 
 namespace shisoku {
 
