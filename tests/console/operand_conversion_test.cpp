@@ -16,8 +16,6 @@
 namespace shisoku {
 namespace {
 
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-
 // Below 2^1023, zeros, subnormals and normals of both signs: the narrowing
 // raises no reported condition, which is why ConvertOperand does not read
 // its flags there, and the value is the checked narrowing's.
