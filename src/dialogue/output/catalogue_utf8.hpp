@@ -106,8 +106,4 @@ constexpr std::array<Message, kMessageCount> Messages() {
 inline constexpr std::array<Message, kMessageCount> kCatalogueUtf8 =
     utf8_detail::Messages();
 
-constexpr const Message& Utf8CatalogueEntry(MessageId id) {
-  return kCatalogueUtf8[static_cast<std::size_t>(id)];
-}
-
 }  // namespace shisoku

@@ -1,10 +1,11 @@
-// Every text the dialogue writes, laid out while compiling.
+// Every text the dialogue writes, laid end to end while compiling.
 //
 // Between one read and the next the dialogue always writes the same texts
-// in the same order, so each such run of texts is laid out end to end once,
-// and written with one copy. Each run keeps where its texts begin, for a
+// in the same order, so each such run of texts is laid out once, and
+// written with one copy. Each run keeps where its texts begin, for a
 // character device, which gets every text as its own write. The result
-// formats are laid out cut at their placeholders, for RenderResultLine.
+// formats are laid out cut at their placeholders (result_line.hpp). The
+// layout is made by LayOutTexts (lay_out_texts.hpp).
 #pragma once
 
 #include <array>
@@ -12,37 +13,11 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <string_view>
 
 #include "dialogue/output/catalogue.hpp"
-#include "dialogue/output/operation.hpp"
-#include "dialogue/output/output_sink.hpp"
-#include "dialogue/output/render_number.hpp"
+#include "dialogue/output/text_bounds.hpp"
 
 namespace shisoku {
-
-// The runs, in the dialogue's order.
-// From the start of a cycle to the menu read.
-inline constexpr std::array kMenuRun = {
-    MessageId::BlankLine,    MessageId::MenuAdd,    MessageId::MenuSubtract,
-    MessageId::MenuMultiply, MessageId::MenuDivide, MessageId::ChoicePrompt};
-
-// After a choice of `operation`, up to the read of X.
-constexpr std::array<MessageId, 5> OperandsRun(Operation operation) {
-  return {MessageId::BlankLine, TextsOf(operation).announcement,
-          MessageId::BlankLine, MessageId::OperandsRequest, MessageId::XPrompt};
-}
-
-// After a rejected choice, up to the continue read.
-inline constexpr std::array kRejectedRun = {
-    MessageId::BlankLine,  MessageId::ChoiceRejected, MessageId::BlankLine,
-    MessageId::BlankLine,  MessageId::BlankLine,      MessageId::ContinueOption,
-    MessageId::QuitOption, MessageId::AnswerPrompt};
-
-// After the result line, up to the continue read.
-inline constexpr std::array kAnswerRun = {
-    MessageId::BlankLine, MessageId::ContinueOption, MessageId::QuitOption,
-    MessageId::AnswerPrompt};
 
 // Bytes of TextLayout::bytes.
 struct Piece {
@@ -57,6 +32,15 @@ struct TextRun {
   TextBounds texts;
 };
 
+// The entries written between two reads, for each place of the dialogue
+// where it goes on to a read.
+struct RunTexts {
+  std::span<const MessageId> menu;
+  std::array<std::span<const MessageId>, 4> operands;  // by menu number - 1
+  std::span<const MessageId> rejected;
+  std::span<const MessageId> answer;
+};
+
 struct TextLayout {
   // A piece of up to 16 bytes is copied in one 16-byte move, one of up to
   // 128 in one 128-byte move, which cost less than a call: so the layout
@@ -67,8 +51,9 @@ struct TextLayout {
 
   std::array<char, 4096> bytes{};
   std::array<TextRun, kMessageCount> messages;  // each entry alone
+  // The runs of RunTexts.
   TextRun menu;
-  std::array<TextRun, 4> operands;  // by menu number less one
+  std::array<TextRun, 4> operands;
   TextRun rejected;
   TextRun answer;
   // Each result format cut at its placeholders: before X, before Y, before
@@ -88,80 +73,5 @@ struct TextLayout {
     return out + piece.size;
   }
 };
-
-namespace layout_detail {
-
-// Not constexpr, and never defined: texts that reach it do not compile.
-void TextsDoNotFit();
-
-}  // namespace layout_detail
-
-// Lays out `texts`. Every commit must fit the sink's room with a long move
-// to spare: a run, and a result line with three of the longest renderings
-// followed by the answer run.
-constexpr TextLayout LayOutTexts(const Catalogue& texts) {
-  TextLayout layout;
-  std::size_t size = 0;
-  auto put = [&](std::string_view s) {
-    for (const char c : s) layout.bytes[size++] = c;
-  };
-  auto piece_from = [&](std::size_t begin) {
-    if (begin + TextLayout::kLongMove > layout.bytes.size() ||
-        size - begin + TextLayout::kLongMove > kWriteRoom) {
-      layout_detail::TextsDoNotFit();
-    }
-    return Piece{static_cast<std::uint16_t>(begin),
-                 static_cast<std::uint16_t>(size - begin)};
-  };
-  auto run = [&](std::span<const MessageId> ids) {
-    TextRun r;
-    const std::size_t begin = size;
-    std::array<std::size_t, r.texts.from_end.size()> starts{};
-    for (const MessageId id : ids) {
-      starts[r.texts.count++] = size;
-      const Message& m = texts[static_cast<std::size_t>(id)];
-      put(m.text);
-      if (m.mode == WriteMode::Line) put("\n");
-    }
-    for (std::size_t i = 0; i < r.texts.count; ++i) {
-      r.texts.from_end[i] = static_cast<std::uint16_t>(size - starts[i]);
-    }
-    r.bytes = piece_from(begin);
-    return r;
-  };
-
-  for (std::size_t i = 0; i < kMessageCount; ++i) {
-    const auto id = static_cast<MessageId>(i);
-    layout.messages[i] = run({&id, 1});
-  }
-  layout.menu = run(kMenuRun);
-  for (int op = 1; op <= 4; ++op) {
-    layout.operands[op - 1] = run(OperandsRun(static_cast<Operation>(op)));
-  }
-  layout.rejected = run(kRejectedRun);
-  layout.answer = run(kAnswerRun);
-  for (int op = 1; op <= 4; ++op) {
-    const MessageId id = TextsOf(static_cast<Operation>(op)).result_format;
-    std::string_view format = texts[static_cast<std::size_t>(id)].text;
-    std::array<Piece, 4>& pieces = layout.results[op - 1];
-    std::size_t commit = 3 * kMaxRenderedNumber + layout.answer.bytes.size;
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      // Exactly three placeholders.
-      const std::size_t at = FindPlaceholder(format);
-      const bool last = p + 1 == pieces.size();
-      if ((at == format.npos) != last) layout_detail::TextsDoNotFit();
-      const std::size_t cut = last ? format.size() : at;
-      const std::size_t begin = size;
-      put(format.substr(0, cut));
-      pieces[p] = piece_from(begin);
-      commit += pieces[p].size;
-      format.remove_prefix(last ? cut : cut + kPlaceholder.size());
-    }
-    if (commit + TextLayout::kLongMove > kWriteRoom) {
-      layout_detail::TextsDoNotFit();
-    }
-  }
-  return layout;
-}
 
 }  // namespace shisoku

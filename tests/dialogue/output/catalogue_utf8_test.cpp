@@ -11,12 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "support/catalogue_entry.hpp"
 #include "support/shift_jis_converter.hpp"
 
 namespace shisoku {
 namespace {
 
 using M = MessageId;
+using test::CatalogueEntry;
+using test::Utf8CatalogueEntry;
 using Utf8Catalogue = test::ShiftJisConverterTest;
 
 TEST_F(Utf8Catalogue, TableAgreesWithTheSystemConverter) {
