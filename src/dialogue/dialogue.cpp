@@ -43,7 +43,8 @@ class Dialogue {
   }
 
  private:
-  // One cycle; true when another one follows.
+  // One cycle; true when another one follows. The runs of texts it writes
+  // between two reads are those of dialogue_runs.hpp.
   bool RunCycle() {
     const std::uint64_t consumed_before = input_.Consumed();
     const TextLayout& texts = kActiveTexts;
