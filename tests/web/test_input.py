@@ -98,6 +98,14 @@ class Input(web.Browser):
             self.assertEqual(page.rows(), native.rows(), f"after step {number}: {step}")
         return page, native
 
+    def test_with_the_screen_reader_mode_off_xterm_takes_the_text_alone(self):
+        page = InputPage(self)
+        page.js("window.shisoku.term.options.screenReaderMode = false")
+        page.send(insert("1"))
+        page.send(compose("２"))
+        page.send(android("3"))
+        self.assertEqual(page.rows()[-1], web.utf8("ChoicePrompt") + "123")
+
     def test_every_way_text_arrives_is_taken_once(self):
         sessions = {
             "input events with no key": [insert("4"), ENTER, insert("17"), ENTER,
@@ -165,9 +173,18 @@ class Input(web.Browser):
             page.send(web.keys("\x7f"))
         self.assertEqual(page.rows()[-1], x_prompt + digits[:30])
         page.send(ENTER)
-        # A pasted tab goes to the next tab stop, and Backspace takes its
-        # whole width back; more Backspaces than typed leave the prompt.
+        # Turned the other way and back: more Backspaces than digits take
+        # back the digits alone, the prompt stays, nothing stray is left.
         y_prompt = web.utf8("YPrompt")
+        page.resize(75)
+        page.send(web.paste(digits))
+        page.resize(39)
+        self.assertEqual(page.rows()[-2:], [y_prompt + digits[:37], digits[37:]])
+        for _ in range(55):
+            page.send(web.keys("\x7f"))
+        self.assertEqual((page.rows()[-1], page.cursor_column()), (y_prompt, len(y_prompt)))
+        # A pasted tab goes to the next tab stop, and Backspace takes its
+        # whole width back.
         page.send(web.paste("1\t2"))
         self.assertEqual(page.cursor_column(), 9)
         for _ in range(5):
@@ -176,7 +193,9 @@ class Input(web.Browser):
         for step in (web.keys("1\r"), web.keys("1\r")):
             page.send(step)
         # The same screen as the native program at 39 columns given the same
-        # keys without the resize: the program read the 30 digits.
+        # keys without the resizes and the line taken back whole (a
+        # terminal driver does not take back over a row's edge): the
+        # program read the 30 digits, and nothing of the Y line's 50.
         native = web.NativeTerminal(cols=39)
         self.addCleanup(native.close)
         native.settle()
@@ -185,6 +204,23 @@ class Input(web.Browser):
             native.send(step)
         self.assertEqual(page.rows(), native.rows())
         self.assertEqual(page.end(), ("normal", 0))
+
+    def test_turning_the_phone_keeps_the_typed_line(self):
+        # The columns the page chooses itself, as the window narrows.
+        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
+        digits = "1234567890" * 6
+        x_prompt = web.utf8("XPrompt")
+        page = InputPage(self, cols=None)
+        page.send(web.keys("1\r"))
+        page.send(web.paste(digits))
+        self.assertEqual(page.rows()[-1], x_prompt + digits)
+        self.cdp("Emulation.setDeviceMetricsOverride", **web.PHONE)
+        page.wait_for(lambda: page.cols() < web.COLS)
+        page.settled()
+        cols = page.cols()
+        self.assertEqual(page.rows()[-2:], [(x_prompt + digits)[:cols], (x_prompt + digits)[cols:]])
+        page.send(web.keys("\x7f" * 65))
+        self.assertEqual(page.rows()[-1], x_prompt)
 
     def test_a_pasted_tab_as_the_native_terminal_shows_it(self):
         # A tab taken back, so that X is 25; X and Y on one line, a tab
