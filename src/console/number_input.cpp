@@ -6,7 +6,7 @@
 
 #include "console/character_class.hpp"
 #include "console/number_syntax.hpp"
-#include "console/working_precision/operand_conversion.hpp"
+#include "console/operand_conversion.hpp"
 
 namespace shisoku {
 namespace {
