@@ -54,6 +54,8 @@ TEST(ReadInteger, TypedLines) {
       // One digit between white space, as answers mostly stand.
       {" 7 8\n", ReadOutcome::Stored, 7, " 8\n"},
       {"\n7\r\n", ReadOutcome::Stored, 7, "\n"},
+      // Not one digit: the second is part of the number too.
+      {"\n12\n", ReadOutcome::Stored, 12, "\n"},
       {"\t7\x1A"
        "8",
        ReadOutcome::Stored, 7, ""},
@@ -199,7 +201,9 @@ TEST(ReadDouble, TypedLines) {
        "\n"},
       {"18446744073709551617\n", ReadOutcome::Stored, 18446744073709551616.0,
        "\n"},
+      {"9999999999999999999\n", ReadOutcome::Stored, 1e19, "\n"},
       {"99999999999999999999\n", ReadOutcome::Stored, 1e20, "\n"},
+      {"0000000000000000000001\n", ReadOutcome::Stored, 1, "\n"},
       {"0.0000000000000000000025\n", ReadOutcome::Stored, 2.5e-21, "\n"},
       {"3e27\n", ReadOutcome::Stored, 3e27, "\n"},
       {"3e28\n", ReadOutcome::Stored, 3e28, "\n"},

@@ -24,6 +24,9 @@
 namespace shisoku {
 namespace {
 
+using decimal_route::ShortDecimalToExtended;
+using decimal_route::ShortDecimalToExtendedExactly;
+
 __extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t kDefaultCount = 2000;
