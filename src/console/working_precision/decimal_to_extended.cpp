@@ -414,7 +414,6 @@ void MoveUpOnce(std::uint64_t& bits, std::uint64_t& rest,
 Flagged<ExtendedBits> LongDecimalToExtended(std::string_view integer_digits,
                                             std::string_view fraction_digits,
                                             std::int64_t scale) {
-  assert(integer_digits.size() + fraction_digits.size() <= kMaxDecimalDigits);
   // Leading zeros hold no value; trailing ones move into the scale, which
   // keeps the comparisons' integers short.
   integer_digits.remove_prefix(
@@ -436,6 +435,7 @@ Flagged<ExtendedBits> LongDecimalToExtended(std::string_view integer_digits,
   std::string_view digits =
       integer_digits.empty() ? fraction_digits : integer_digits;
   if (!integer_digits.empty() && !fraction_digits.empty()) {
+    assert(integer_digits.size() + fraction_digits.size() <= joined.size());
     std::memcpy(joined.data(), integer_digits.data(), integer_digits.size());
     std::memcpy(joined.data() + integer_digits.size(), fraction_digits.data(),
                 fraction_digits.size());
