@@ -41,8 +41,8 @@ void Ours(benchmark::State& state, const FieldSet& set) {
   for (auto _ : state) {
     const shisoku::NumberField& field = set.scanned[i];
     auto result =
-        shisoku::DecimalToExtended(field.significand, field.integer_digits,
-                                   field.fraction_digits, field.scale);
+        shisoku::DecimalToExtended(field.significand, field.IntegerDigits(),
+                                   field.FractionDigits(), field.scale);
     benchmark::DoNotOptimize(result);
     if (++i == set.scanned.size()) i = 0;
   }

@@ -214,8 +214,8 @@ void ConvertDecimalToExtended(benchmark::State& state, FieldSet set) {
   for (auto _ : state) {
     const shisoku::NumberField& field = scanned[i];
     auto value =
-        shisoku::DecimalToExtended(field.significand, field.integer_digits,
-                                   field.fraction_digits, field.scale);
+        shisoku::DecimalToExtended(field.significand, field.IntegerDigits(),
+                                   field.FractionDigits(), field.scale);
     benchmark::DoNotOptimize(value);
     if (++i == scanned.size()) i = 0;
   }

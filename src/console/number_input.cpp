@@ -58,8 +58,8 @@ std::int16_t Signed(bool negative, std::uint32_t value) {
 
 // The value of a field without its sign, from what the scan found.
 Flagged<ExtendedBits> Magnitude(const NumberField& field) {
-  return DecimalToExtended(field.significand, field.integer_digits,
-                           field.fraction_digits, field.scale);
+  return DecimalToExtended(field.significand, field.IntegerDigits(),
+                           field.FractionDigits(), field.scale);
 }
 
 // A field that goes on past kMaxFieldLength characters stops there, and
@@ -118,11 +118,15 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
     input.SetPosition(field.start);
     return ReadOutcome::NotANumber;
   }
-  const bool whole = field.Length() <= kMaxFieldLength;
-  input.SetPosition(whole ? field.end : field.start + kMaxFieldLength);
-  target =
-      ConvertOperand(whole ? Magnitude(field) : CutFieldMagnitude(field.start),
-                     field.negative);
+  Flagged<ExtendedBits> magnitude;
+  if (field.Length() <= kMaxFieldLength) [[likely]] {
+    input.SetPosition(field.end);
+    magnitude = Magnitude(field);
+  } else {
+    input.SetPosition(field.start + kMaxFieldLength);
+    magnitude = CutFieldMagnitude(field.start);
+  }
+  target = ConvertOperand(magnitude, field.negative);
   return ReadOutcome::Stored;
 }
 

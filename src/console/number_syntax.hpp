@@ -32,8 +32,9 @@ struct NumberField {
   const char* start;
   const char* end;
   bool negative;
-  std::string_view integer_digits;   // before the point, after the sign
-  std::string_view fraction_digits;  // after the point
+  const char* digits;          // the first digit, after the sign
+  std::size_t digit_count;     // before and after the point
+  std::size_t fraction_count;  // after the point
   // The exponent less the digits after the point; the exponent is within
   // -kExponentCeiling..kExponentCeiling.
   std::int64_t scale;
@@ -42,6 +43,13 @@ struct NumberField {
   std::uint64_t significand;
 
   std::size_t Length() const { return static_cast<std::size_t>(end - start); }
+  std::string_view IntegerDigits() const {
+    return {digits, digit_count - fraction_count};
+  }
+  // Behind the point; empty when no digit follows one, or no point.
+  std::string_view FractionDigits() const {
+    return {digits + (digit_count - fraction_count) + 1, fraction_count};
+  }
 };
 
 namespace number_syntax {
@@ -79,25 +87,26 @@ inline NumberField ScanNumberField(const char* p) {
   NumberField field;
   field.start = p;
   p = SkipSign(p, field.negative);
-  const char* const integer = p;
+  field.digits = p;
   std::uint64_t significand = 0;
   p = TakeDigits(p, significand);
-  field.integer_digits = {integer, static_cast<std::size_t>(p - integer)};
-  field.fraction_digits = {};
+  field.digit_count = static_cast<std::size_t>(p - field.digits);
+  field.fraction_count = 0;
   if (*p == '.') {
     const char* const fraction = ++p;
     p = TakeDigits(p, significand);
-    field.fraction_digits = {fraction, static_cast<std::size_t>(p - fraction)};
+    field.fraction_count = static_cast<std::size_t>(p - fraction);
+    field.digit_count += field.fraction_count;
   }
   field.significand = significand;
-  field.scale = -static_cast<std::int64_t>(field.fraction_digits.size());
+  std::int64_t exponent = 0;
   if (*p == 'e' || *p == 'E') [[unlikely]] {
     bool negative_exponent;
     p = SkipSign(p + 1, negative_exponent);
-    std::int64_t exponent = 0;
     p = TakeExponentDigits(p, exponent);
-    field.scale += negative_exponent ? -exponent : exponent;
+    if (negative_exponent) exponent = -exponent;
   }
+  field.scale = exponent - static_cast<std::int64_t>(field.fraction_count);
   field.end = p;
   return field;
 }

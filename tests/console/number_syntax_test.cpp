@@ -61,8 +61,8 @@ TEST(NumberSyntax, FieldsTakenApart) {
     EXPECT_EQ(field.Length(), c.length);
     if (c.length == 0) continue;
     EXPECT_EQ(field.negative, c.negative);
-    EXPECT_EQ(field.integer_digits, c.integer);
-    EXPECT_EQ(field.fraction_digits, c.fraction);
+    EXPECT_EQ(field.IntegerDigits(), c.integer);
+    EXPECT_EQ(field.FractionDigits(), c.fraction);
     EXPECT_EQ(field.scale, c.scale);
   }
 }
