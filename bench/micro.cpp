@@ -23,7 +23,7 @@
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "console/working_precision/working_precision.hpp"
 #include "dialogue/calculation.hpp"
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 #include "median_reporter.hpp"
 #include "support/memory_host.hpp"
 

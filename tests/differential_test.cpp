@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 #include "reference/reference.hpp"
 #include "support/environment.hpp"
 #include "support/stored_operand.hpp"

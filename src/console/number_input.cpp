@@ -6,8 +6,8 @@
 
 #include "console/character_class.hpp"
 #include "console/number_syntax.hpp"
+#include "console/operand_conversion.hpp"
 #include "console/working_precision/decimal_to_extended.hpp"
-#include "console/working_precision/operand_conversion.hpp"
 
 namespace shisoku {
 namespace {

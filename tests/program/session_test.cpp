@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cases/fault_cases.hpp"
-#include "dialogue/output_sink.hpp"
+#include "dialogue/output/output_sink.hpp"
 #include "support/program_run.hpp"
 #include "support/transcript.hpp"
 

@@ -6,7 +6,7 @@
 #include <cassert>
 #include <cstddef>
 
-#include "console/integer_powers.hpp"
+#include "console/number_formats/integer_powers.hpp"
 #include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"
 

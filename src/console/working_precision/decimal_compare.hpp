@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace shisoku::exact {
+#include "console/number_formats/uint128.hpp"
 
-// 128-bit arithmetic, which both compilers and all our hosts provide.
-__extension__ typedef unsigned __int128 Uint128;
+namespace shisoku::exact {
 
 // The sign of digits x 10^scale - binary x 2^exponent: negative, zero or
 // positive. `digits` are ASCII decimal digits, at most 255 and not all

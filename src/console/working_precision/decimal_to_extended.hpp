@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/working_precision/extended_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
 
 namespace shisoku {

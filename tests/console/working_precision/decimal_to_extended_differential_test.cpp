@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/number_formats/uint128.hpp"
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "console/working_precision/x87.hpp"
 #include "reference/reference.hpp"
@@ -30,8 +31,6 @@
 
 namespace shisoku {
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t kDefaultCount = 20000;
 constexpr int kReportedMismatches = 10;

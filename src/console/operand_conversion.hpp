@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/fault_check.hpp"
-#include "console/working_precision/extended_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
 #include "console/working_precision/working_precision.hpp"
 
