@@ -72,6 +72,18 @@ TEST(Sessions, SeveralCyclesAndCarriageReturns) {
   EXPECT_EQ(s.status, 0);
 }
 
+// A later choice is read after the white space that the answer before it
+// left: both digits of 12 are the choice, which is rejected, and the 5
+// after it is the answer that ends the run.
+TEST(Sessions, TwoDigitChoiceAfterAnAnswer) {
+  const auto s = RunSession("1\n2\n3\n0\n12\n5\n6\n1\n");
+  EXPECT_EQ(s.output, Host(CalculatingCycle(M::AnnounceAdd, M::ResultAdd,
+                                            "2.000", "3.000", "5.000") +
+                           RejectedCycle()));
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.status, 0);
+}
+
 // The optimised program must report the condition of the step that raised
 // it, and no other: a check moved across its step would miss it or blame
 // the next one. On /dev/null (a character device) nothing is held; the

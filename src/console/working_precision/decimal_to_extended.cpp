@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "console/number_formats/integer_powers.hpp"
@@ -12,10 +14,17 @@
 #include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"
 
-namespace shisoku {
+namespace shisoku::decimal_route {
 namespace {
 
 using exact::CompareDecimalWithBinary;
+
+// The significant digits of a decimal, neither the first nor the last of
+// them zero, times 10^scale.
+struct DecimalNumber {
+  std::string_view digits;
+  std::int64_t scale;
+};
 
 // Beyond these leading-digit exponents no digits bring the value back: from
 // 10^4933 on it exceeds the largest extended (about 1.19e4932), and below
@@ -82,22 +91,19 @@ bool TinyBeforeLimit(const DecimalNumber& number) {
 
 // The one rounding: to 64 bits, or at 2^-16445 for subnormals. Where the
 // approximation leaves the direction or the exactness open, the digits
-// themselves are compared with the binary value in question.
+// themselves are compared with the binary value in question. `a` is a
+// truncated product: its top bit at 127, and an error, so that the value
+// is never taken to be exact without the comparison.
 Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
-  const int top = BitLength(a.z) - 1;
+  assert(BitLength(a.z) == 128 && a.error != 0);
   const std::int64_t unit =
-      std::max<std::int64_t>(a.exponent + top - 63, kSubnormalUnit);
-  std::int64_t shift = unit - a.exponent;
-  if (shift <= 0) {
-    // Only an exact z is this short; it fits in 64 bits.
-    return Assemble(a.z << -shift, unit, false);
-  }
+      std::max<std::int64_t>(a.exponent + 127 - 63, kSubnormalUnit);
+  std::int64_t shift = unit - a.exponent;  // 64, or more for a subnormal
   if (shift > 127) {
     // Deep below the subnormals: give up bits for room, as error.
     const std::int64_t drop = shift - 127;
     a.z = drop >= 128 ? 0 : a.z >> drop;
     a.error = (drop >= 128 ? 0 : a.error >> drop) + 2;
-    a.sticky = false;
     shift = 127;
   }
   const Uint128 one = Uint128{1} << shift;
@@ -107,11 +113,7 @@ Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
 
   bool up = false;
   bool inexact = true;
-  if (a.error == 0) {
-    up = a.sticky ? rest >= half
-                  : rest > half || (rest == half && (truncated & 1) != 0);
-    inexact = a.sticky || rest != 0;
-  } else if (rest <= half && half - rest <= a.error) {
+  if (rest <= half && half - rest <= a.error) {
     const int side = CompareDecimalWithBinary(number.digits, number.scale,
                                               2 * truncated + 1, unit - 1);
     up = side > 0 || (side == 0 && (truncated & 1) != 0);
@@ -408,29 +410,51 @@ void MoveUpOnce(std::uint64_t& bits, std::uint64_t& rest,
 
 }  // namespace
 
-Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
-  DecimalNumber n = number;
-  while (!n.digits.empty() && n.digits.front() == '0') {
-    n.digits.remove_prefix(1);
+Flagged<ExtendedBits> LongDecimalToExtended(std::string_view integer_digits,
+                                            std::string_view fraction_digits,
+                                            std::int64_t scale) {
+  // Leading zeros hold no value; trailing ones move into the scale, which
+  // keeps the comparisons' integers short.
+  integer_digits.remove_prefix(
+      std::min(integer_digits.find_first_not_of('0'), integer_digits.size()));
+  if (integer_digits.empty()) {
+    fraction_digits.remove_prefix(std::min(
+        fraction_digits.find_first_not_of('0'), fraction_digits.size()));
   }
-  if (n.digits.empty()) return {{}, 0};
+  const auto drop_trailing_zeros = [&scale](std::string_view& digits) {
+    const std::size_t kept = digits.find_last_not_of('0') + 1;  // 0 if none
+    scale += static_cast<std::int64_t>(digits.size() - kept);
+    digits.remove_suffix(digits.size() - kept);
+  };
+  drop_trailing_zeros(fraction_digits);
+  if (fraction_digits.empty()) drop_trailing_zeros(integer_digits);
+
+  // The digits either side of the point close up, one run.
+  std::array<char, kMaxDecimalDigits> joined;
+  std::string_view digits =
+      integer_digits.empty() ? fraction_digits : integer_digits;
+  if (!integer_digits.empty() && !fraction_digits.empty()) {
+    assert(integer_digits.size() + fraction_digits.size() <= joined.size());
+    std::memcpy(joined.data(), integer_digits.data(), integer_digits.size());
+    std::memcpy(joined.data() + integer_digits.size(), fraction_digits.data(),
+                fraction_digits.size());
+    digits = {joined.data(), integer_digits.size() + fraction_digits.size()};
+  }
+
+  if (digits.empty()) return {{}, 0};
   const std::int64_t leading =
-      n.scale + static_cast<std::int64_t>(n.digits.size()) - 1;
+      scale + static_cast<std::int64_t>(digits.size()) - 1;
   if (leading >= kBeyondLargest) return Infinity();
   if (leading <= kBelowSmallest) {
     return {{}, kFlagUnderflow | kFlagInexact};
   }
-  if (n.digits.size() <= 19 && n.scale >= -kMaxExactPower &&
-      n.scale <= kMaxExactPower) {
-    return ShortDecimalToExtended(DigitsValue(n.digits),
-                                  static_cast<int>(n.scale));
-  }
-  return Round(n, TruncatedProduct(n.digits, n.scale));
+  const DecimalNumber number{digits, scale};
+  return Round(number, TruncatedProduct(number.digits, number.scale));
 }
 
 Flagged<ExtendedBits> ShortDecimalToExtendedExactly(std::uint64_t significand,
                                                     int scale) {
-  if (significand == 0) return {{}, 0};
+  assert(significand != 0);
   return RoundNormal(ExactProduct(significand, scale));
 }
 
@@ -474,4 +498,4 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
   return Normal(bits + (rest >> 63), biased, kFlagInexact);
 }
 
-}  // namespace shisoku
+}  // namespace shisoku::decimal_route

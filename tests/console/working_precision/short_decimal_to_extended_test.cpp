@@ -25,6 +25,9 @@
 namespace shisoku {
 namespace {
 
+using decimal_route::ShortDecimalToExtended;
+using decimal_route::ShortDecimalToExtendedExactly;
+
 constexpr std::uint64_t kDefaultCount = 2000;
 constexpr int kReportedMismatches = 10;
 constexpr std::uint64_t kBelowTenToNineteen = 9'999'999'999'999'999'999u;
