@@ -8,8 +8,6 @@
 find_program(SHISOKU_WASM_OPT NAMES wasm-opt REQUIRED)
 find_program(SHISOKU_NPM NAMES npm REQUIRED)
 find_program(SHISOKU_NODE NAMES node nodejs REQUIRED)
-set(SHISOKU_SOURCE_URL "" CACHE STRING
-    "Address of the source code, linked from the web page (none: no link)")
 
 # Only the UTF-8 program goes on the page.
 set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
