@@ -15,7 +15,8 @@ target_link_options(shisoku-utf8 PRIVATE -Wl,--strip-all)
 
 set(shisoku_site ${PROJECT_BINARY_DIR}/web)
 set(shisoku_npm ${PROJECT_BINARY_DIR}/npm)
-set(shisoku_page_sources page.css page.js line_discipline.js wasi.js)
+set(shisoku_page_sources page.css page.js clipboard.js keys.js layout.js
+    line_discipline.js offline.js run.js status.js terminal.js texts.js wasi.js)
 
 # Asyncify instruments only what can reach fd_read, so that a read can
 # suspend the program while the page waits for a line; -Oz afterwards.
@@ -87,17 +88,20 @@ list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
      ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt
      ${shisoku_site}/addon-fit.mjs ${shisoku_site}/LICENSE.txt)
 
-# Last, from all the others: index.html (with the source link), the
+# Last, from all the others: index.html (with the source link and the
+# help's paragraphs from doc/web.md), the
 # service worker (its cache named from the files' contents) and the single
 # file. It prints the sizes.
 set(shisoku_single_file ${PROJECT_BINARY_DIR}/shisoku.html)
 add_custom_command(
   OUTPUT ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file}
   COMMAND ${SHISOKU_NODE} ${PROJECT_SOURCE_DIR}/web/make_site.mjs
-          --from ${PROJECT_SOURCE_DIR}/web --site ${shisoku_site}
+          --from ${PROJECT_SOURCE_DIR}/web --doc ${PROJECT_SOURCE_DIR}/doc/web.md
+          --site ${shisoku_site}
           --single ${shisoku_single_file} --source-url=${SHISOKU_SOURCE_URL}
   DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
           ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs
+          ${PROJECT_SOURCE_DIR}/doc/web.md
   COMMENT "the page, its service worker and the single file"
   VERBATIM)
 
