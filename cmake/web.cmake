@@ -98,7 +98,8 @@ add_custom_command(
   COMMAND ${SHISOKU_NODE} ${PROJECT_SOURCE_DIR}/web/make_site.mjs
           --from ${PROJECT_SOURCE_DIR}/web --doc ${PROJECT_SOURCE_DIR}/doc/web.md
           --site ${shisoku_site}
-          --single ${shisoku_single_file} --source-url=${SHISOKU_SOURCE_URL}
+          --single ${shisoku_single_file} --version ${PROJECT_VERSION}
+          --source-url=${SHISOKU_SOURCE_URL}
   DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
           ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs
           ${PROJECT_SOURCE_DIR}/doc/web.md

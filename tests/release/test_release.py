@@ -703,8 +703,16 @@ class ReleaseMetadata(Release):
         self.assert_version_line(top / "shisoku.wasm")
         url = source_url()
         for page in (top / "index.html", ARGS.dist / "shisoku.html"):
-            self.assertEqual(url in page.read_text(encoding="utf-8"),
-                             bool(url), page.name)
+            html = page.read_text(encoding="utf-8")
+            with self.subTest(page=page.name):
+                self.assertEqual(url in html, bool(url))
+                # The version beside the licence links; the heading in
+                # Japanese, the English beside it.
+                self.assertRegex(html, f'<footer lang="en">\nshisoku '
+                                 f'{re.escape(VERSION)} ·\n<a href="[^"]+">'
+                                 "shisoku's licence")
+                self.assertRegex(html, '<h1>shisoku — [^<]*四則演算[^<]*'
+                                 '<span lang="en">[^<]*calculator</span></h1>')
 
 
 class Checksums(unittest.TestCase):
