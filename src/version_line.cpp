@@ -1,6 +1,6 @@
 // The program's name and version, where `strings` finds them in the
-// stripped program: the programs read no arguments, so nothing prints it,
-// and `used` keeps the compiler and the linker from dropping it.
-namespace {
-[[gnu::used]] constexpr char kVersionLine[] = "shisoku " SHISOKU_VERSION;
-}  // namespace
+// stripped program. The programs read no arguments, so nothing prints it:
+// `used` keeps the compiler from dropping it, and the link names it as a
+// root (CMakeLists.txt), so that no section collection drops it either.
+extern "C" [[gnu::used]] const char shisoku_version_line[] =
+    "shisoku " SHISOKU_VERSION;
