@@ -39,6 +39,7 @@ import tempfile
 import time
 import unittest
 import zipfile
+from html import unescape as html_unescape
 from pathlib import Path
 
 sys.dont_write_bytecode = True
@@ -705,7 +706,9 @@ class ReleaseMetadata(Release):
         for page in (top / "index.html", ARGS.dist / "shisoku.html"):
             html = page.read_text(encoding="utf-8")
             with self.subTest(page=page.name):
-                self.assertEqual(url in html, bool(url))
+                links = re.findall(r'<a href="([^"]*)">source code</a>', html)
+                self.assertEqual([html_unescape(link) for link in links],
+                                 [url] if url else [])
                 # The version beside the licence links; the heading in
                 # Japanese, the English beside it.
                 self.assertRegex(html, f'<footer lang="en">\nshisoku '
