@@ -8,8 +8,6 @@
 find_program(SHISOKU_WASM_OPT NAMES wasm-opt REQUIRED)
 find_program(SHISOKU_NPM NAMES npm REQUIRED)
 find_program(SHISOKU_NODE NAMES node nodejs REQUIRED)
-set(SHISOKU_SOURCE_URL "" CACHE STRING
-    "Address of the source code, linked from the web page (none: no link)")
 
 # Only the UTF-8 program goes on the page.
 set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -100,7 +98,8 @@ add_custom_command(
   COMMAND ${SHISOKU_NODE} ${PROJECT_SOURCE_DIR}/web/make_site.mjs
           --from ${PROJECT_SOURCE_DIR}/web --doc ${PROJECT_SOURCE_DIR}/doc/web.md
           --site ${shisoku_site}
-          --single ${shisoku_single_file} --source-url=${SHISOKU_SOURCE_URL}
+          --single ${shisoku_single_file} --version ${PROJECT_VERSION}
+          --source-url=${SHISOKU_SOURCE_URL}
   DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
           ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs
           ${PROJECT_SOURCE_DIR}/doc/web.md

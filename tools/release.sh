@@ -6,6 +6,7 @@
 #   shisoku-<v>-linux-{x86_64,aarch64,riscv64,s390x}.tar.gz
 #   shisoku-<v>-windows-x86_64.zip
 #   shisoku-<v>-web.tar.gz, and beside it shisoku.html, the page in one file
+#   shisoku-<v>-notes.md, this version's section of NEWS.md
 #   SHA256SUMS
 # and tests/release/test_release.py has unpacked and run every one of them.
 # Two runs from the same commit give the same bytes (doc/release.md).
@@ -24,6 +25,8 @@
 #   --no-check    no release test
 #   --dirty       allow changes that are not committed (the release is then
 #                 of no commit, and its time stamps are the last commit's)
+# In the environment, SHISOKU_SOURCE_URL (the project's address) and
+# SHISOKU_MAINTAINER (the packages' Maintainer) configure the builds.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 cd "$source"
@@ -55,6 +58,20 @@ done
 say() { printf '== release: %s\n' "$*"; }
 fail() { echo "release: $*" >&2; exit 1; }
 
+# Every other place that carries the version says project(VERSION)'s: the
+# newest section of the release notes and both manual pages' footers.
+check_versions() {
+  local news page footer
+  news=$(sed -n 's/^## \([0-9][0-9.]*\)\( .*\)\{0,1\}$/\1/p' NEWS.md | head -n 1)
+  [ "$news" = "$version" ] ||
+    fail "CMakeLists.txt says $version, NEWS.md's newest section '$news'"
+  for page in man/shisoku.1 man/ja/shisoku.1; do
+    footer=$(sed -n 's/^\.TH .*"shisoku \([^"]*\)".*/\1/p' "$page")
+    [ "$footer" = "$version" ] ||
+      fail "CMakeLists.txt says $version, the footer of $page '$footer'"
+  done
+}
+
 # The artifacts of an earlier release are replaced; anything else there
 # stops the release before it has built anything.
 if [ -d "$dist" ] && find "$dist" -mindepth 1 -maxdepth 1 \
@@ -83,6 +100,7 @@ changelog=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' debian/changelog)
 [ -n "$version" ] || fail "no project(shisoku VERSION ...) in CMakeLists.txt"
 [ "$version" = "$changelog" ] ||
   fail "CMakeLists.txt says $version, debian/changelog says $changelog"
+check_versions
 say "shisoku $version, commit $commit ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T'))"
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -112,7 +130,9 @@ configure() {  # NAME FOLDER: the release's own configuration
   toolchain=$(toolchain_of "$1")
   mkdir -p "$2"
   cmake -S "$source" -B "$2" -DCMAKE_BUILD_TYPE=Release -DSHISOKU_TESTS=OFF \
-    ${toolchain:+"-DCMAKE_TOOLCHAIN_FILE=$toolchain"} >"$2.log" 2>&1 ||
+    ${toolchain:+"-DCMAKE_TOOLCHAIN_FILE=$toolchain"} \
+    "-DSHISOKU_SOURCE_URL=${SHISOKU_SOURCE_URL-}" \
+    "-DSHISOKU_MAINTAINER=${SHISOKU_MAINTAINER-}" >"$2.log" 2>&1 ||
     { cat "$2.log"; fail "configuring $1 in $2"; }
 }
 
@@ -128,7 +148,7 @@ check_reusable() {
   for key in CMAKE_BUILD_TYPE CMAKE_TOOLCHAIN_FILE CMAKE_CXX_COMPILER \
     CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_RELEASE CMAKE_EXE_LINKER_FLAGS \
     CMAKE_EXE_LINKER_FLAGS_RELEASE SHISOKU_ARITHMETIC SHISOKU_STATIC \
-    SHISOKU_SANITIZE SHISOKU_MAINTAINER; do
+    SHISOKU_SANITIZE SHISOKU_MAINTAINER SHISOKU_SOURCE_URL; do
     [ "$(cached "$folder" $key)" = "$(cached "$scratch" $key)" ] ||
       fail "$folder: $key is '$(cached "$folder" $key)', a release's is '$(cached "$scratch" $key)'"
   done
@@ -143,7 +163,7 @@ build() {
     configure "$name" "$folder"
   fi
   case $name in
-    windows) targets="shisoku shisoku-utf8" ;;
+    windows) targets="shisoku shisoku-utf8 shisoku_manual_text" ;;
     web) targets=shisoku_web ;;
     *) targets="shisoku shisoku-utf8 shisoku-package shisoku-utf8-package
                 shisoku_manual_pages shisoku_changelog" ;;
@@ -162,6 +182,28 @@ strip_into() {  # BUILD_FOLDER PROGRAM DESTINATION: a stripped copy
   "$(cached "$1" CMAKE_STRIP)" --strip-all -o "$3" "$1/$2"
 }
 
+# A README from its template: the version, the processor, and the
+# project's address, whose line is left out when there is none.
+readme() {  # TEMPLATE BUILD_FOLDER PROCESSOR
+  sed "s/@VERSION@/$version/; s/@PROCESSOR@/$3/" "$1" |
+    URL=$(cached "$2" SHISOKU_SOURCE_URL) awk '
+      i = index($0, "@URL@") {
+        if (ENVIRON["URL"] == "") next
+        $0 = substr($0, 1, i - 1) ENVIRON["URL"] substr($0, i + 5)
+      }
+      { print }'
+}
+
+# For Windows editors: UTF-8 with a byte-order mark, CR LF line ends.
+windows_text() {  # FILE DESTINATION
+  { printf '\357\273\277'; sed 's/$/\r/' "$1"; } >"$2"
+}
+
+# This version's section of the release notes.
+release_notes() {
+  awk -v v="$version" '/^## / { on = ($2 == v) } on' NEWS.md
+}
+
 # The Debian package of a Linux build, by cpack.
 package_deb() {
   local name=$1 folder out
@@ -174,7 +216,8 @@ package_deb() {
   mv "$1" "$stage/"
 }
 
-# The two static programs, both manual pages, LICENSE and a README.
+# The two static programs, both manual pages (with the project's address,
+# if any), LICENSE, NEWS.md and a README in both languages.
 package_linux_tarball() {
   local name=$1 folder processor root
   folder=$(folder_of "$name")
@@ -184,15 +227,16 @@ package_linux_tarball() {
   for program in shisoku shisoku-utf8; do
     strip_into "$folder" "$program" "$root/$program"
   done
-  cp man/shisoku.1 "$root/man/man1/shisoku.1"
-  cp man/ja/shisoku.1 "$root/man/ja/man1/shisoku.1"
+  cp "$folder/manual/shisoku.1" "$root/man/man1/shisoku.1"
+  cp "$folder/manual/ja/shisoku.1" "$root/man/ja/man1/shisoku.1"
   cp LICENSE "$root/LICENSE"
-  sed "s/@VERSION@/$version/; s/@PROCESSOR@/$processor/" tools/readme-linux.in \
-    >"$root/README"
+  cp NEWS.md "$root/NEWS.md"
+  readme tools/readme-linux.in "$folder" "$processor" >"$root/README"
   python3 tools/archive.py "$stage/$(basename "$root").tar.gz" "$root"
 }
 
-# The two programs, LICENSE and README.txt with Windows line breaks. strip
+# The two programs, the manual as text in both languages, and LICENSE.txt,
+# NEWS.txt and a README.txt in both languages, for Windows editors. strip
 # writes the PE header's time stamp: SOURCE_DATE_EPOCH, set above.
 package_windows_zip() {
   local folder root
@@ -202,18 +246,22 @@ package_windows_zip() {
   for program in shisoku.exe shisoku-utf8.exe; do
     strip_into "$folder" "$program" "$root/$program"
   done
-  sed 's/$/\r/' LICENSE >"$root/LICENSE"
-  sed "s/@VERSION@/$version/; s/\$/\r/" tools/readme-windows.in \
-    >"$root/README.txt"
+  sed 's/$/\r/' LICENSE >"$root/LICENSE.txt"
+  readme tools/readme-windows.in "$folder" x86-64 >"$work/README.txt"
+  windows_text "$work/README.txt" "$root/README.txt"
+  windows_text NEWS.md "$root/NEWS.txt"
+  cp "$folder/manual/manual-en.txt" "$folder/manual/manual-ja.txt" "$root/"
   python3 tools/archive.py "$stage/$(basename "$root").zip" "$root"
 }
 
-# The static site; beside it the page that is whole in one file.
+# The static site with NEWS.md; beside it the page that is whole in one
+# file.
 package_web() {
   local folder root
   folder=$(folder_of web)
   root=$work/shisoku-$version-web
   cp -R "$folder/web" "$root"
+  cp NEWS.md "$root/NEWS.md"
   python3 tools/archive.py "$stage/$(basename "$root").tar.gz" "$root"
   cp "$folder/shisoku.html" "$stage/shisoku.html"
 }
@@ -228,6 +276,7 @@ for name in "${builds[@]}"; do
   esac
 done
 
+release_notes >"$stage/shisoku-$version-notes.md"
 find "$stage" -maxdepth 1 -type f -printf '%f\n' | sort >"$work/names"
 (cd "$stage" && xargs sha256sum <"$work/names" >"$work/SHA256SUMS")
 mv "$work/SHA256SUMS" "$stage/"

@@ -59,8 +59,14 @@ version=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' "$source/debian/changelog")
   fail "version $(field Version), the changelog says $version"
 [ "$(field Section)" = math ] || fail "section"
 [ "$(field Priority)" = optional ] || fail "priority"
-[ "$(field Maintainer)" = "$(cached SHISOKU_MAINTAINER)" ] ||
-  fail "maintainer $(field Maintainer)"
+# The configured Maintainer, else the newest changelog entry's author.
+maintainer=$(cached SHISOKU_MAINTAINER)
+[ -n "$maintainer" ] || maintainer=$(sed -n '/^ -- /{s/^ -- \([^>]*>\).*/\1/p;q}' \
+  "$source/debian/changelog")
+[ "$(field Maintainer)" = "$maintainer" ] ||
+  fail "maintainer $(field Maintainer), not $maintainer"
+[ "$(field Homepage)" = "$(cached SHISOKU_SOURCE_URL)" ] ||
+  fail "Homepage '$(field Homepage)', not the project's address"
 field Depends | grep -q -E '^libc6 \(>= [0-9.]+\)$' ||
   fail "Depends: $(field Depends)"
 [ -n "$(field Description)" ] || fail "no description"
@@ -103,8 +109,9 @@ done
 for language in man1 ja/man1; do
   [ "$(readlink "$root/share/man/$language/shisoku-utf8.1.gz")" = \
     shisoku.1.gz ] || fail "$language/shisoku-utf8.1.gz is no link"
+  # man/'s page, with the project's address if any (cmake/manual_pages.cmake)
   gzip -dc "$root/share/man/$language/shisoku.1.gz" |
-    cmp -s - "$source/man/${language%man1}shisoku.1" ||
+    cmp -s - "$build/manual/${language%man1}shisoku.1" ||
     fail "$language/shisoku.1.gz is not the page"
 done
 gzip -dc "$root/share/doc/shisoku/changelog.gz" |
@@ -168,7 +175,8 @@ second=$work/second
     "-DCMAKE_BUILD_TYPE=$(cached CMAKE_BUILD_TYPE)" \
     "-DCMAKE_CXX_COMPILER=$(cached CMAKE_CXX_COMPILER)" \
     "-DSHISOKU_ARITHMETIC=$(cached SHISOKU_ARITHMETIC)" \
-    "-DSHISOKU_MAINTAINER=$(cached SHISOKU_MAINTAINER)" >"$work/second.log" &&
+    "-DSHISOKU_MAINTAINER=$(cached SHISOKU_MAINTAINER)" \
+    "-DSHISOKU_SOURCE_URL=$(cached SHISOKU_SOURCE_URL)" >"$work/second.log" &&
     "$cmake" --build "$second" --parallel "$(nproc)" \
       --target shisoku-package shisoku-utf8-package shisoku_manual_pages \
       shisoku_changelog >>"$work/second.log"
