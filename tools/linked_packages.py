@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""What a program's link took from the building machine: the files its
-link map names (archive members it pulled in, objects, shared libraries),
-the Debian package each belongs to, and that package's source package and
-version, as dpkg knows them.
+"""What an artifact's programs took from the building machine: the files
+their link maps name (archive members pulled in, objects, shared
+libraries), the Debian package each belongs to, and that package's source
+package and version, as dpkg knows them; for the web page, the npm packages
+web/package.json depends on, as installed in the build's node_modules.
 
-  linked_packages.py MAP...   prints the result as JSON
+  linked_packages.py [--npm NODE_MODULES] MAP...   prints the result as JSON
 
 Paths that are not absolute are the build's own (shisoku's libraries).
 An absolute path that no package holds stops it: a notice would be missing.
@@ -19,8 +20,8 @@ import sys
 # libc.a(printf.o) and libkernel32.a(dkxxxx.o): a member taken from an
 # archive (an archive merely searched is named without one); crt1.o; and
 # libc.so.6 or libc_nonshared.a-style scripts' shared objects.
-MEMBER = re.compile(r"(/[^\s()]+\.a)\(([^()\s]+)\)")
-OBJECT = re.compile(r"(?:^|\s)(/[^\s()]+\.(?:o|obj))(?=[\s:(]|$)")
+MEMBER = re.compile(r"(?<!\S)(/[^\s()]+\.a)\(([^()\s]+)\)")
+OBJECT = re.compile(r"(?<!\S)(/[^\s()]+\.(?:o|obj))(?=[\s:(]|$)")
 SHARED = re.compile(r"^LOAD (/[^\s()]+\.so(?:\.[0-9]+)*)$")
 
 
@@ -86,10 +87,35 @@ def linked_packages(maps):
     return result
 
 
+def npm_packages(node_modules):
+    """The web page's dependencies, with their licence files."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "web", "package.json"),
+              encoding="utf-8") as f:
+        names = sorted(json.load(f)["dependencies"])
+    found = []
+    for name in names:
+        folder = os.path.join(node_modules, name)
+        with open(os.path.join(folder, "package.json"), encoding="utf-8") as f:
+            described = json.load(f)
+        licence = os.path.join(folder, "LICENSE")
+        if not os.path.isfile(licence):
+            sys.exit(f"linked_packages: {name} has no LICENSE in {folder}")
+        found.append({"npm": name, "version": described["version"],
+                      "license": described.get("license", "NOASSERTION"),
+                      "licence_file": licence})
+    return found
+
+
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    npm = []
+    if arguments[:1] == ["--npm"] and len(arguments) >= 2:
+        npm = npm_packages(arguments[1])
+        arguments = arguments[2:]
+    if not arguments:
         sys.exit(__doc__)
-    json.dump(linked_packages(sys.argv[1:]), sys.stdout, indent=1)
+    json.dump(linked_packages(arguments) + npm, sys.stdout, indent=1)
     print()
 
 
