@@ -5,17 +5,21 @@ as the building machine's Debian packages hold them
 (/usr/share/doc/PACKAGE/copyright, and the /usr/share/common-licenses
 texts those refer to) and, for the web page, the npm packages' LICENSE.
 
-  notices.py CONTENTS.json OUTPUT [--crlf] [--sources NOTE]
+  notices.py CONTENTS.json OUTPUT [--crlf]
+             [--source-archive NAME --c-library-sources LIST]
 
-CONTENTS.json is what tools/linked_packages.py printed. --sources NOTE is
-the sentence saying where the sources of a statically linked C library
-are. --crlf writes Windows line breaks.
+CONTENTS.json is what tools/linked_packages.py printed. A statically
+linked C library's notice says where the sources are: shisoku's in the
+archive NAME, the library's as tools/c_library_sources.py listed them in
+LIST, all beside the archive in the release. --crlf writes Windows line
+breaks.
 """
 
 import argparse
 import json
 import os
 import re
+import sys
 
 COMMON_LICENCES = "/usr/share/common-licenses"
 
@@ -42,12 +46,29 @@ import libraries of the Windows system libraries. Its licences ask that
 their copyright notices and conditions go with the programs: they follow."""
 
 
-def c_library_note(sources):
-    return wrapped("The programs are linked statically with the GNU C Library, "
-                   "which is under the GNU Lesser General Public License "
-                   "version 2.1 or later (its text is below). You may change "
-                   "the library and link the programs with your changed "
-                   "library: " + sources)
+def c_library_note(source_archive, listed):
+    """listed: lines NAME VERSION FILE... or NAME VERSION missing."""
+    found, missing = [], []
+    for line in listed.splitlines():
+        name, version, *files = line.split()
+        if files == ["missing"]:
+            missing.append(f"{name} {version}")
+        else:
+            found.append(f"{name} {version} ({', '.join(files)})")
+    text = ("The programs are linked statically with the GNU C Library, which "
+            "is under the GNU Lesser General Public License version 2.1 or "
+            "later (its text is below). You may change the library and link "
+            "the programs again with your changed library. For that, the "
+            f"release that holds this archive holds shisoku's own source, "
+            f"{source_archive}, and the library's as Debian's source "
+            f"package{'s' if len(found) > 1 else ''} {' and '.join(found)}, "
+            "each listed in the release's SHA256SUMS.")
+    if missing:
+        text += (f" Debian's source package {' and '.join(missing)}, with "
+                 "which Debian built this copy of the library from the one "
+                 "above, could not be fetched from Debian's archive when the "
+                 "release was made; snapshot.debian.org keeps every version.")
+    return wrapped(text)
 
 
 def wrapped(text, width=76):
@@ -70,7 +91,7 @@ def referenced_licences(text):
                       text)
 
 
-def notices(contents, sources):
+def notices(contents, source_archive="", listed=""):
     rule = "=" * 76
     parts = [wrapped("Notices of what the programs contain besides "
                      "shisoku's own code (MIT licence, in the LICENSE file): "
@@ -99,7 +120,9 @@ def notices(contents, sources):
         notes = []
         if any(C_LIBRARY.match(e["package"]) and e["linking"] == "static"
                for e in entries):
-            notes.append(c_library_note(sources))
+            if not source_archive:
+                sys.exit("notices: a static C library, and no sources named")
+            notes.append(c_library_note(source_archive, listed))
         if any(GCC_RUNTIME.match(e["package"]) for e in entries):
             notes.append(GCC_EXCEPTION)
         if any(MINGW_RUNTIME.match(e["package"]) for e in entries):
@@ -125,11 +148,16 @@ def main():
     parser.add_argument("contents")
     parser.add_argument("output")
     parser.add_argument("--crlf", action="store_true")
-    parser.add_argument("--sources", default="")
+    parser.add_argument("--source-archive", default="")
+    parser.add_argument("--c-library-sources")
     args = parser.parse_args()
     with open(args.contents, encoding="utf-8") as f:
         contents = json.load(f)
-    text = notices(contents, args.sources)
+    listed = ""
+    if args.c_library_sources:
+        with open(args.c_library_sources, encoding="utf-8") as f:
+            listed = f.read()
+    text = notices(contents, args.source_archive, listed)
     with open(args.output, "w", encoding="utf-8",
               newline="\r\n" if args.crlf else "\n") as f:
         f.write(text)
