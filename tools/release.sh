@@ -212,7 +212,7 @@ sbom() {
 source_archive=shisoku-$version-source.tar.gz
 package_source() {
   mkdir "$work/source"
-  git archive --format=tar --prefix="shisoku-$version/" HEAD |
+  git archive --format=tar --prefix="shisoku-$version/" "$commit" |
     tar -x -C "$work/source" || fail "git archive"
   python3 tools/archive.py "$stage/$source_archive" "$work/source/shisoku-$version"
 }

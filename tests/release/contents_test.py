@@ -256,7 +256,9 @@ class SourceArchive(unittest.TestCase):
             committed = {m.name: tar.extractfile(m).read()
                          for m in tar.getmembers() if m.isfile()}
         self.assertEqual(sorted(members), sorted(committed))
-        self.assertEqual(members, committed)
+        self.assertEqual([name for name in members
+                          if members[name] != committed[name]], [],
+                         "files other than HEAD's")
 
     def test_the_c_library_sources_are_whole(self):
         sources = debian_sources()
