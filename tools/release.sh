@@ -221,7 +221,8 @@ package_source() {
 # archive's folder; a static C library's Debian sources go into the release
 # (tools/c_library_sources.py), fetched once into a cache.
 write_notices() {  # CONTENTS FILE [--crlf]
-  local listed=$work/c-library-sources-$(basename "$1")
+  local listed
+  listed=$work/c-library-sources-$(basename "$1")
   python3 tools/c_library_sources.py "$1" \
     "${SHISOKU_SOURCE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/shisoku/sources}" \
     "$stage" >"$listed" || fail "the C library's sources"

@@ -43,7 +43,8 @@ for again in "$work/dist"/*; do
   fi
 done
 if [ -z "$only" ]; then
-  diff <(cd "$dist" && ls | grep -v -x SHA256SUMS.asc) <(cd "$work/dist" && ls) || {
+  diff <(find "$dist" -mindepth 1 -maxdepth 1 ! -name SHA256SUMS.asc -printf '%f\n' | sort) \
+    <(find "$work/dist" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort) || {
     echo "compare: the two releases hold different files"
     status=1
   }
