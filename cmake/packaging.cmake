@@ -48,6 +48,7 @@ if(NOT WIN32 AND NOT SHISOKU_SANITIZE)
     set_target_properties(${program}-package PROPERTIES
       OUTPUT_NAME ${program}
       RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+    shisoku_link_map(${program}-package)
     list(APPEND shisoku_installed_targets ${program}-package)
   endforeach()
 else()
@@ -209,7 +210,15 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 
 if(CPACK_GENERATOR STREQUAL "DEB")
-  set(folder "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
+  # dpkg-shlibdeps wants a debian/control in the folder it runs in: one of
+  # this package build's own, beside cpack's _CPack_Packages in the folder
+  # the package goes to (cpack -B, else the build folder), so that package
+  # builds running at the same time leave each other's alone.
+  set(folder "${CPACK_PACKAGE_DIRECTORY}")
+  if(folder STREQUAL "")
+    set(folder "@PROJECT_BINARY_DIR@")
+  endif()
+  string(APPEND folder "/_CPack_Packages/shlibdeps")
   file(REMOVE_RECURSE "${folder}")
   file(WRITE "${folder}/debian/control" "")
   set(options -O)

@@ -62,11 +62,12 @@ foreach(file ${shisoku_page_sources})
     VERBATIM)
 endforeach()
 # From the widget, its ES module, its style sheet and its licence; from the
-# fit add-on (the same xterm.js release), its ES module. Our own licence
-# goes with them.
+# fit add-on (the same xterm.js release), its ES module and its licence.
+# Our own licence goes with them.
 add_custom_command(
   OUTPUT ${shisoku_site}/xterm.mjs ${shisoku_site}/xterm.css
          ${shisoku_site}/xterm-LICENSE.txt ${shisoku_site}/addon-fit.mjs
+         ${shisoku_site}/addon-fit-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/lib/xterm.mjs
           ${shisoku_site}/xterm.mjs
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/css/xterm.css
@@ -76,6 +77,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy
           ${shisoku_npm}/node_modules/@xterm/addon-fit/lib/addon-fit.mjs
           ${shisoku_site}/addon-fit.mjs
+  COMMAND ${CMAKE_COMMAND} -E copy
+          ${shisoku_npm}/node_modules/@xterm/addon-fit/LICENSE
+          ${shisoku_site}/addon-fit-LICENSE.txt
   DEPENDS ${shisoku_xterm}/lib/xterm.mjs
   VERBATIM)
 add_custom_command(
@@ -86,7 +90,8 @@ add_custom_command(
   VERBATIM)
 list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
      ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt
-     ${shisoku_site}/addon-fit.mjs ${shisoku_site}/LICENSE.txt)
+     ${shisoku_site}/addon-fit.mjs ${shisoku_site}/addon-fit-LICENSE.txt
+     ${shisoku_site}/LICENSE.txt)
 
 # Last, from all the others: index.html (with the source link and the
 # help's paragraphs from doc/web.md), the

@@ -139,6 +139,7 @@ function inlineStyle(file) {
 const LICENCES = [
   ["LICENSE.txt", "licence-shisoku", "shisoku's licence"],
   ["xterm-LICENSE.txt", "licence-xterm", "xterm.js's licence"],
+  ["addon-fit-LICENSE.txt", "licence-addon-fit", "the fit add-on's licence"],
 ];
 
 function singleFile() {

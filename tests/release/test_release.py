@@ -2,7 +2,8 @@
 """The release test: unpacks every artifact tools/release.sh left in a
 folder and runs it where it runs.
 
-    python3 tests/release/test_release.py --dist dist [--only BUILDS]
+    python3 tests/release/test_release.py --dist dist --maps MAPS
+                                          [--only BUILDS]
 
 - every name carries the version of CMakeLists.txt, which debian/changelog
   repeats, and SHA256SUMS checks out (sha256sum -c) over all the others;
@@ -16,7 +17,10 @@ folder and runs it where it runs.
   qualifier; the amd64 package installed with dpkg into a root of the
   test's own, its manual pages shown by man in both languages, removed;
 - the zip's shisoku-utf8.exe on a Wine console, the screen read back;
-- the web archive's page in headless Chromium with tests/web/test_web.py.
+- the web archive's page in headless Chromium with tests/web/test_web.py;
+- tests/release/contents_test.py: the notices in every archive against the
+  programs' link maps (MAPS, which tools/release.sh keeps), the SBOMs, the
+  source archives, a signature made and checked with a throwaway key.
 
 --only names the builds whose artifacts are there (tools/release.sh
 --only); the x86-64 (native) one is the reference, so it must be among
@@ -46,6 +50,8 @@ sys.dont_write_bytecode = True
 SOURCE = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(SOURCE / "tests" / "terminal"))
 import support  # noqa: E402  (the golden catalogue)
+sys.path.insert(0, str(SOURCE / "tests" / "release"))
+import contents_test  # noqa: E402  (notices, SBOMs, sources, signature)
 from support import calculating_cycle, fault_message  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
@@ -247,7 +253,9 @@ class LinuxTarballs(Release):
             path = ARGS.dist / f"{top_name}.tar.gz"
             with self.subTest(tarball=path.name):
                 self.check_tarball_members(path, top_name, [
-                    "LICENSE", "NEWS.md", "README", "man/ja/man1/shisoku.1",
+                    "LICENSE", "NEWS.md", "NOTICES", "README",
+                    "man/ja/man1/shisoku-utf8.1", "man/ja/man1/shisoku.1",
+                    "man/man1/shisoku-utf8.1",
                     "man/man1/shisoku.1", "shisoku", "shisoku-utf8"])
                 folder = WORK / f"tar-{build}"
                 unpack_tarball(path, folder)
@@ -261,6 +269,8 @@ class LinuxTarballs(Release):
                         (SOURCE / source).read_bytes()), page)
                 self.assertEqual((top / "LICENSE").read_bytes(),
                                  (SOURCE / "LICENSE").read_bytes())
+                if build == "native":
+                    self.check_installed_pages(top)
                 readme = (top / "README").read_text(encoding="utf-8")
                 self.assertIn(f"shisoku {VERSION} for Linux on {processor}",
                               readme)
@@ -271,6 +281,23 @@ class LinuxTarballs(Release):
                     self.assertIn(", stripped", described)
                     runner = [qemu] if qemu else []
                     self.compare_program(program, runner)
+
+    def check_installed_pages(self, top):
+        """The man folder copied where the README says: man finds both
+        pages in both languages, shisoku-utf8(1) too."""
+        share = WORK / "home/.local/share"
+        shutil.copytree(top / "man", share / "man")
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
+                   MANPATH=str(share / "man"))
+        for page in ("shisoku", "shisoku-utf8"):
+            for language, expected in (
+                    ("en", "interactive four-operation calculator"),
+                    ("ja", "テキストコンソールで使う対話式の四則演算電卓")):
+                with self.subTest(man=page, language=language):
+                    out, err, status = run(["man", "--warnings", "-L",
+                                            language, page], env=env)
+                    self.assertEqual((status, err), (0, b""))
+                    self.assertIn(expected, re.sub(r".\x08", "", out.decode()))
 
     def compare_program(self, program, runner):
         reference = (Reference.utf8 if program.name == "shisoku-utf8"
@@ -402,12 +429,12 @@ class WindowsZip(Release):
         self.check_members(entries, top)
         self.assertEqual(sorted(i.filename for i in infos if not i.is_dir()),
                          [f"{top}/{name}" for name in (
-                             "LICENSE.txt", "NEWS.txt", "README.txt",
-                             "manual-en.txt", "manual-ja.txt",
+                             "LICENSE.txt", "NEWS.txt", "NOTICES.txt",
+                             "README.txt", "manual-en.txt", "manual-ja.txt",
                              "shisoku-utf8.exe", "shisoku.exe")])
         folder = WORK / "zip" / top
-        for name in ("README.txt", "LICENSE.txt", "NEWS.txt", "manual-en.txt",
-                     "manual-ja.txt"):
+        for name in ("README.txt", "LICENSE.txt", "NEWS.txt", "NOTICES.txt",
+                     "manual-en.txt", "manual-ja.txt"):
             text = (folder / name).read_bytes()
             self.assertTrue(text.endswith(b"\r\n"))
             self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), name)
@@ -496,10 +523,13 @@ class WebArchive(Release):
         path = ARGS.dist / f"{top}.tar.gz"
         with tarfile.open(path) as tar:
             files = [m.name[len(top) + 1:] for m in tar.getmembers() if m.isfile()]
-        self.assertIn("index.html", files)
-        self.assertIn("shisoku.wasm", files)
+        for name in ("index.html", "shisoku.wasm", "shisoku.html",
+                     "NOTICES.txt", "xterm-LICENSE.txt", "addon-fit-LICENSE.txt"):
+            self.assertIn(name, files)
         self.check_tarball_members(path, top, files)
         unpack_tarball(path, WORK / "web")
+        self.assertEqual((WORK / "web" / top / "shisoku.html").read_bytes(),
+                         (ARGS.dist / "shisoku.html").read_bytes())
         env = dict(os.environ)
         env["PYTHONPATH"] = os.pathsep.join(
             filter(None, [env.get("PYTHONPATH"), "/usr/lib/python3/dist-packages"]))
@@ -721,16 +751,17 @@ class ReleaseMetadata(Release):
 class Checksums(unittest.TestCase):
     def test_names_and_sums(self):
         present = sorted(p.name for p in ARGS.dist.iterdir())
-        expected = sorted(expected_names(ARGS.builds) + ["SHA256SUMS"])
+        expected = expected_names(ARGS.builds) + contents_test.release_names()
         if "web" in ARGS.builds:
-            expected = sorted(expected + ["shisoku.html"])
-        self.assertEqual(present, expected)
+            expected.append("shisoku.html")
+        self.assertEqual(present, sorted(expected))
         out, err, status = run(["sha256sum", "--strict", "-c", "SHA256SUMS"],
                                cwd=ARGS.dist)
         self.assertEqual(status, 0, (out + err).decode())
         listed = [line.split("  ", 1)[1] for line in
                   (ARGS.dist / "SHA256SUMS").read_text().splitlines()]
-        self.assertEqual(listed, [n for n in present if n != "SHA256SUMS"])
+        self.assertEqual(listed, [n for n in present
+                                  if n not in ("SHA256SUMS", "SHA256SUMS.asc")])
         for name in listed:
             digest = hashlib.sha256((ARGS.dist / name).read_bytes()).hexdigest()
             self.assertIn(f"{digest}  {name}",
@@ -742,6 +773,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", type=Path, required=True)
     parser.add_argument("--only", default=",".join(ALL_BUILDS))
+    # The programs' link maps, a folder per artifact kind (tools/release.sh)
+    parser.add_argument("--maps", type=Path, required=True)
     ARGS, rest = parser.parse_known_args()
     ARGS.dist = ARGS.dist.resolve()
     ARGS.builds = ARGS.only.split(",")
@@ -749,9 +782,11 @@ def main():
         sys.exit("the x86-64 (native) artifacts are the reference: --only "
                  "must name native")
     VERSION, EPOCH = version_and_epoch()
+    contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION, EPOCH,
+                            ARGS.builds)
     for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
                           ("dpkg-deb", "dpkg"), ("man", "man-db"),
-                          ("file", "file"), (WINE, "wine64")):
+                          ("file", "file"), (WINE, "wine64"), ("gpg", "gpg")):
         if shutil.which(tool) is None:
             sys.exit(f"FAIL: {tool} not found: install Debian's {package}")
     WORK = Path(tempfile.mkdtemp(prefix="shisoku_release_"))
@@ -762,7 +797,9 @@ def main():
         suite = unittest.TestSuite()
         for case in (Checksums, NativeReference, LinuxTarballs, DebianPackages,
                      InstalledPackage, WindowsZip, WebArchive,
-                     ReleaseMetadata):
+                     ReleaseMetadata, contents_test.Notices,
+                     contents_test.Sboms, contents_test.SourceArchive,
+                     contents_test.Signature):
             suite.addTests(loader.loadTestsFromTestCase(case))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         # Leaving a build out of --only is not a skip of the release test,
