@@ -49,7 +49,8 @@ test("the service worker keeps every file of the site, under a name of this buil
   const folder = copyOfTheSite(t);
   const first = remake(folder);
   const files = JSON.parse(first.worker.match(/const FILES = (\[.*\]);/)[1]);
-  const inSite = readdirSync(join(folder, "web")).filter(f => f !== "sw.js").sort();
+  const inSite = readdirSync(join(folder, "web"))
+    .filter(f => f !== "sw.js" && !/\.(gz|br)$/.test(f)).sort();
   assert.deepEqual(files, ["./", ...inSite]);
   assert.ok(inSite.includes("shisoku.wasm") && inSite.includes("LICENSE.txt"));
   // The same files give the same name; any change of a file, a new one.
