@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
 const site = resolve(process.env.SHISOKU_SITE ?? "build-web/web");
 const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
@@ -86,4 +87,22 @@ test("the help's paragraphs are doc/web.md's, and a missing one stops the build"
   assert.throws(() => remake(folder, [], doc), /has no page help "full-width, en"/);
   writeFileSync(doc, paragraph("ja").replace("Half", "`Half`") + paragraph("en"));
   assert.throws(() => remake(folder, [], doc), /holds Markdown/);
+});
+
+test("each file of the site gets the same compressed copies every time", t => {
+  const folder = copyOfTheSite(t);
+  const tools = ["--gzip", "gzip", "--brotli", "brotli"];
+  remake(folder, tools);
+  const files = readdirSync(join(folder, "web"));
+  const copies = () => Object.fromEntries(files.filter(f => /\.(gz|br)$/.test(f))
+    .map(f => [f, readFileSync(join(folder, "web", f))]));
+  const first = copies();
+  for (const file of files.filter(f => !/\.(gz|br)$/.test(f))) {
+    const bytes = readFileSync(join(folder, "web", file));
+    assert.deepEqual(gunzipSync(first[`${file}.gz`]), bytes, file);
+    assert.deepEqual(brotliDecompressSync(first[`${file}.br`]), bytes, file);
+  }
+  remake(folder, tools);
+  assert.deepEqual(copies(), first);
+  assert.doesNotMatch(readFileSync(join(folder, "web", "sw.js"), "utf8"), /\.(gz|br)"/);
 });
