@@ -142,6 +142,17 @@ class ScrollingScreen(WideAtTheEdge, pyte.HistoryScreen):
         return trimmed([text(line) for line in self.history.top] + self.display)
 
 
+# The native programs not closed yet, for a run stopped from outside (a
+# test's timeout) to end them.
+LIVE_PROGRAMS = set()
+
+
+def stopped_from_outside(signum, frame):
+    for native in list(LIVE_PROGRAMS):
+        native.close()
+    os._exit(128 + signum)
+
+
 class NativeTerminal:
     def __init__(self, cols=COLS, rows=ROWS, scrollback=False):
         self.screen = (ScrollingScreen(cols, rows, history=10000, ratio=1) if scrollback
@@ -154,6 +165,7 @@ class NativeTerminal:
         self.child.delaybeforesend = None
         self.child.delayafterclose = 0
         self.ended = False
+        LIVE_PROGRAMS.add(self)
 
     def settle(self):
         """Takes what comes until the program is quiet (waiting) or ends."""
@@ -208,6 +220,7 @@ class NativeTerminal:
     def close(self):
         # The program and anything it started: pexpect makes it the leader
         # of a process group of its own.
+        LIVE_PROGRAMS.discard(self)
         if self.child.isalive():
             try:
                 os.killpg(self.child.pid, signal.SIGKILL)
@@ -492,4 +505,6 @@ def main():
             sys.exit(f"{path}: not found")
     if not os.access(PATHS.program, os.X_OK):
         sys.exit(f"{PATHS.program}: not an executable file")
+    for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(signum, stopped_from_outside)
     unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)

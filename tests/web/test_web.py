@@ -302,9 +302,11 @@ class NativeFirstScreen:
     def rows(cls):
         if cls._rows is None:
             native = NativeTerminal()
-            native.settle()
-            cls._rows = native.rows()
-            native.close()
+            try:
+                native.settle()
+                cls._rows = native.rows()
+            finally:
+                native.close()
         return cls._rows
 
 
