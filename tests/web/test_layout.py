@@ -74,22 +74,30 @@ class Layout(Browser):
 
     def no_glyph_wider_than_its_cell(self, page):
         """The cell xterm lays out against the glyphs the browser draws in
-        it: a digit's advance, and the text of every row within the row."""
-        cell, glyph, overflowing = page.js("""
+        it: a digit's advance, the font's size against the row's height, and
+        the text of every row within the row."""
+        (cell, row), (glyph, glyph_height), overflowing = page.js("""
             const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
             const rows = Array.from(document.querySelectorAll('.xterm-rows > div'));
+            // A digit as the browser draws it in a row, without the letter
+            // spacing xterm adds to squeeze glyphs into their cells.
             const probe = document.createElement('span');
             probe.textContent = '0'.repeat(40);
+            probe.style.letterSpacing = 'normal';
             rows[0].append(probe);
-            const glyph = probe.getBoundingClientRect().width / 40;
+            const glyph = {width: probe.getBoundingClientRect().width,
+                           height: parseFloat(getComputedStyle(probe).fontSize)};
             probe.remove();
             const overflowing = rows.filter(row => {
               const range = document.createRange();
               range.selectNodeContents(row);
               return range.getBoundingClientRect().right > screen.right + 0.5;
             }).length;
-            return [screen.width / window.shisoku.term.cols, glyph, overflowing];""")
+            return [[screen.width / window.shisoku.term.cols,
+                     screen.height / window.shisoku.term.rows],
+                    [glyph.width / 40, glyph.height], overflowing];""")
         self.assertGreaterEqual(cell + 0.01, glyph, "a digit is wider than its cell")
+        self.assertGreaterEqual(row + 0.01, glyph_height, "the font is taller than its row")
         self.assertEqual(overflowing, 0, "a row's text is wider than the row")
 
 
