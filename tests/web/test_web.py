@@ -478,6 +478,9 @@ class FromDisk(Browser):
             "return document.getElementById('status-en').textContent")
         self.assertIn("cannot run opened from a file", status)
         self.assertIn("shisoku.html", status)
+        # It fits the build folder and the release's web archive alike.
+        self.assertIn("in a build", status)
+        self.assertIn("in a release", status)
 
     def test_without_javascript_the_page_says_it_needs_it(self):
         self.cdp("Emulation.setScriptExecutionDisabled", value=True)
