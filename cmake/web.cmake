@@ -20,7 +20,7 @@ target_link_options(shisoku-utf8 PRIVATE -Wl,--strip-all)
 
 set(shisoku_site ${PROJECT_BINARY_DIR}/web)
 set(shisoku_npm ${PROJECT_BINARY_DIR}/npm)
-set(shisoku_page_sources page.css page.js clipboard.js keys.js layout.js
+set(shisoku_page_sources page.css page.js clipboard.js keys.js layout.js typed_line.js
     line_discipline.js offline.js run.js status.js terminal.js texts.js wasi.js)
 
 # Asyncify instruments only what can reach fd_read, so that a read can
@@ -131,6 +131,8 @@ add_test(NAME web_runner
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
 set_tests_properties(web_runner PROPERTIES ENVIRONMENT
   "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
+add_test(NAME web_line
+  COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/line_discipline_test.mjs)
 add_test(NAME web_site
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/make_site_test.mjs)
 set_tests_properties(web_site PROPERTIES ENVIRONMENT "SHISOKU_SITE=${shisoku_site}")
@@ -146,8 +148,13 @@ if(Python3_Interpreter_FOUND)
             --site ${shisoku_site} --single ${shisoku_single_file}
             --program ${SHISOKU_NATIVE_PROGRAM}
             --screenshots ${PROJECT_BINARY_DIR}/screenshots)
+  # The ways text arrives (tests/web/test_input.py).
+  add_test(NAME web_input
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_input.py
+            --site ${shisoku_site} --single ${shisoku_single_file}
+            --program ${SHISOKU_NATIVE_PROGRAM})
   # Debian's selenium, pexpect and pyte serve any Python 3.
-  set_tests_properties(web_browser web_layout PROPERTIES TIMEOUT 300
+  set_tests_properties(web_browser web_layout web_input PROPERTIES TIMEOUT 300
     ENVIRONMENT_MODIFICATION
       "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
 endif()

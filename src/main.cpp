@@ -1,6 +1,6 @@
 // shisoku: a four-operation calculator for the text console.
 #include "dialogue/dialogue.hpp"
-#include "dialogue/process_end.hpp"
+#include "dialogue/output/process_end.hpp"
 #include "dialogue/start_up.hpp"
 
 int main() {

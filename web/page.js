@@ -10,7 +10,7 @@ import { LOADING_FAILED } from "./texts.js";
 
 const { term, width } = openTerminal(document.getElementById("terminal"));
 const runs = new Runs(term, width);
-takeKeys(term, data => runs.typed(data));
+takeKeys(term, runs);
 
 // For the browser tests: resolves once everything written so far is on
 // the screen.

@@ -4,6 +4,7 @@
 import { LineDiscipline } from "./line_discipline.js";
 import { say, setState, state } from "./status.js";
 import { RUN_FAILED, WAITING, endOfRun } from "./texts.js";
+import { TypedLine } from "./typed_line.js";
 import { Abandoned, runProgram } from "./wasi.js";
 
 // The module from the site, or from the page itself when it is the single
@@ -32,6 +33,8 @@ export class Runs {
     this.current = null;  // the run in progress
     this.again = document.getElementById("again");
     this.again.addEventListener("click", () => this.start());
+    // The typed line is drawn again at the new width.
+    term.onResize(() => { if (this.current) this.discipline.redraw(); });
   }
 
   // What was typed or pasted, or a touch key: to the run in progress;
@@ -39,6 +42,11 @@ export class Runs {
   typed(data) {
     if (this.current) this.discipline.input(data);
     else if (data === "\r" && state() === "ended") this.start();
+  }
+
+  // An autocorrection: LineDiscipline.replace.
+  replace(after, count, text) {
+    if (this.current) this.discipline.replace(after, count, text);
   }
 
   async start() {
@@ -56,8 +64,11 @@ export class Runs {
 
     let interrupted = false;
     let errorText = "";
+    const line = new TypedLine(term);
     this.discipline = new LineDiscipline({
-      echo: text => term.write(text),
+      echo: text => line.echo(text),
+      startLine: () => line.startLine(),
+      redrawLine: text => line.redrawLine(text),
       width: this.width,
       interrupt: () => {
         interrupted = true;

@@ -54,15 +54,17 @@ FIRST_SCREEN_LIMIT_MS = 1000
 # are: main() fills it in from the command line.
 PATHS = types.SimpleNamespace(site=None, single=None, program=None, screenshots=None)
 
-# What a Japanese input method's full-width characters of a number become
-# on the page: the digits, plus, minus, the point, e and E, and the
-# ideographic space.
-HALF_WIDTH = {**{chr(0xFF10 + d): str(d) for d in range(10)},
-              "＋": "+", "－": "-", "．": ".", "ｅ": "e", "Ｅ": "E", "\u3000": " "}
+# What a Japanese input method's characters of a number become on the
+# page: the full-width digits, plus, minus, the point, e and E, and the
+# ideographic space; the minus key's long vowel marks and the typographic
+# minus; the full-stop key's ideographic full stops.
+FOLDS = {**{chr(0xFF10 + d): str(d) for d in range(10)},
+         "＋": "+", "－": "-", "．": ".", "ｅ": "e", "Ｅ": "E", "\u3000": " ",
+         "ー": "-", "ｰ": "-", "−": "-", "。": ".", "｡": "."}
 
 
 def half_width(text):
-    return "".join(HALF_WIDTH.get(c, c) for c in text)
+    return "".join(FOLDS.get(c, c) for c in text)
 
 
 # --- the steps of a session -------------------------------------------------
@@ -168,8 +170,12 @@ class NativeTerminal:
         LIVE_PROGRAMS.add(self)
 
     def settle(self):
-        """Takes what comes until the program is quiet (waiting) or ends."""
+        """Takes what comes until the program is quiet (waiting) or ends;
+        a program that goes on writing fails the test."""
+        deadline = time.monotonic() + TIMEOUT_SECONDS
         while not self.ended:
+            if time.monotonic() > deadline:
+                raise AssertionError("the native program does not stop writing")
             try:
                 self.stream.feed(self.child.read_nonblocking(65536, timeout=QUIET_SECONDS))
             except pexpect.TIMEOUT:

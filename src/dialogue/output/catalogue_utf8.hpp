@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/catalogue.hpp"
-#include "dialogue/shift_jis.hpp"
+#include "dialogue/output/catalogue.hpp"
+#include "dialogue/output/shift_jis.hpp"
 
 namespace shisoku {
 namespace utf8_detail {
@@ -105,9 +105,5 @@ constexpr std::array<Message, kMessageCount> Messages() {
 // placeholders.
 inline constexpr std::array<Message, kMessageCount> kCatalogueUtf8 =
     utf8_detail::Messages();
-
-constexpr const Message& Utf8CatalogueEntry(MessageId id) {
-  return kCatalogueUtf8[static_cast<std::size_t>(id)];
-}
 
 }  // namespace shisoku

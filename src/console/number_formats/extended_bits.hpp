@@ -21,5 +21,7 @@ struct ExtendedBits {
 inline constexpr int kExtendedBias = 16383;
 inline constexpr std::uint16_t kExtendedMaxBiased = 0x7FFF;
 inline constexpr std::uint16_t kExtendedSign = 0x8000;
+// The significand's explicit leading bit.
+inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 }  // namespace shisoku

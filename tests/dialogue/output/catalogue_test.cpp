@@ -1,4 +1,4 @@
-#include "dialogue/catalogue.hpp"
+#include "dialogue/output/catalogue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,13 @@
 #include <string_view>
 
 #include "cases/golden_catalogue.hpp"
+#include "dialogue/output/result_line.hpp"
+#include "support/catalogue_entry.hpp"
 
 namespace shisoku {
 namespace {
 
+using test::CatalogueEntry;
 using test::FromHex;
 using test::GoldenEntry;
 using test::kGolden;

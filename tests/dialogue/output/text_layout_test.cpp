@@ -1,4 +1,4 @@
-#include "dialogue/text_layout.hpp"
+#include "dialogue/output/text_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "cases/golden_catalogue.hpp"
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/catalogue_utf8.hpp"
+#include "dialogue/dialogue_runs.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/catalogue_utf8.hpp"
+#include "dialogue/output/lay_out_texts.hpp"
+#include "dialogue/output/result_line.hpp"
 
 namespace shisoku {
 namespace {
@@ -53,7 +56,7 @@ TEST(TextLayout, ActiveFormsAreTheGoldenTexts) {
 // every piece can be read a long move from its start.
 template <const Catalogue& kTexts>
 void ExpectLaidOut() {
-  static constexpr TextLayout kLayout = LayOutTexts(kTexts);
+  static constexpr TextLayout kLayout = LayOutDialogueTexts(kTexts);
   auto form = [](MessageId id) {
     const Message& m = kTexts[static_cast<std::size_t>(id)];
     return std::string(m.text) + (m.mode == WriteMode::Line ? "\n" : "");

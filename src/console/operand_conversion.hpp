@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/fault_check.hpp"
-#include "console/working_precision/extended_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
 #include "console/working_precision/working_precision.hpp"
 
@@ -17,10 +17,10 @@ namespace shisoku {
 // step before it); the test holds every class of value below it to this.
 inline constexpr std::uint16_t kNarrowsUnchecked = kExtendedBias + 1023;
 
-// `magnitude` is the typed value without its sign, rounded once
-// (DecimalToExtended or ShortDecimalToExtended), with the flags that
-// rounding raised. The field's sign is then applied: a negative zero stays
-// negative. On the path of every operand, so inline.
+// `magnitude` is the typed value without its sign, rounded once by
+// DecimalToExtended, with the flags that rounding raised. The field's sign
+// is then applied: a negative zero stays negative. On the path of every
+// operand, so inline.
 inline double ConvertOperand(const Flagged<ExtendedBits>& magnitude,
                              bool negative) {
   CheckFloatFaults(magnitude.raised);

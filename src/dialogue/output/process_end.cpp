@@ -1,6 +1,6 @@
-#include "dialogue/process_end.hpp"
+#include "dialogue/output/process_end.hpp"
 
-#include "dialogue/console_output.hpp"
+#include "dialogue/output/console_output.hpp"
 #include "platform/host.hpp"
 
 namespace shisoku {

@@ -1,6 +1,6 @@
 // Standard output of whole runs over the in-memory host: when it is written
 // out, how a line break goes out, and what a failed write changes.
-#include "dialogue/console_output.hpp"
+#include "dialogue/output/console_output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/operation.hpp"
-#include "dialogue/output_sink.hpp"
-#include "dialogue/result_line.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/operation.hpp"
+#include "dialogue/output/output_sink.hpp"
+#include "dialogue/output/result_line.hpp"
+#include "dialogue/output/text_layout.hpp"
 
 namespace shisoku {
 
@@ -43,7 +44,8 @@ inline void WriteMessage(MessageId id) {
 inline void WriteOutput(Operation operation, double x, double y, double z,
                         const TextRun& then) {
   char* const out = standard_output.Reserve();
-  char* const line_end = RenderResultLine(operation, x, y, z, out);
+  char* const line_end =
+      RenderResultLine(kActiveTexts, operation, x, y, z, out);
   standard_output.Commit(out, kActiveTexts.Copy(then.bytes, line_end),
                          then.texts);
 }

@@ -1,20 +1,19 @@
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 
-#include "console/integer_powers.hpp"
-#include "console/memory_words.hpp"
+#include "console/number_formats/double_bits.hpp"
+#include "console/number_formats/integer_powers.hpp"
+#include "console/number_formats/memory_words.hpp"
+#include "console/number_formats/uint128.hpp"
 
 namespace shisoku {
 namespace {
 
 using render_detail::DigitLanes;
 using render_detail::kDigitsToText;
-
-// 128-bit arithmetic, which both compilers and all our hosts provide.
-__extension__ typedef unsigned __int128 Uint128;
 
 // A finite double as significand x 2^exponent, exactly.
 struct BinaryValue {
@@ -25,11 +24,11 @@ struct BinaryValue {
 
 BinaryValue Decompose(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const bool negative = (bits & kDoubleSign) != 0;
+  const auto biased = static_cast<int>(DoubleExponent(bits));
+  const std::uint64_t fraction = bits & kDoubleFraction;
   if (biased == 0) return {fraction, -1074, negative};
-  return {fraction | (std::uint64_t{1} << 52), biased - 1075, negative};
+  return {fraction | kDoubleImplicitBit, biased - 1075, negative};
 }
 
 // Writes the decimal digits of `n` (at least one) ending just before `end`;

@@ -42,24 +42,6 @@ struct Message {
   WriteMode mode;
 };
 
-// The result formats hold three "%.3f" placeholders: X, Y and Z, in order.
-inline constexpr std::string_view kPlaceholder = "%.3f";
-
-// Where the next "%.3f" stands in `format`. Written out rather than
-// string_view::find, which GCC cannot evaluate at compile time when the
-// undefined-behaviour sanitizer is on (it compares a pointer with null).
-constexpr std::size_t FindPlaceholder(std::string_view format) {
-  for (std::size_t at = 0; at + kPlaceholder.size() <= format.size(); ++at) {
-    // A view made in place, not substr: substr checks its bounds and can
-    // throw, which pulls the C library's error output into the page.
-    if (std::string_view(format.data() + at, kPlaceholder.size()) ==
-        kPlaceholder) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // Indexed by MessageId. Double-byte characters are spelled as escapes, one
 // pair per character; the comment above each entry is its text in UTF-8.
 // clang-format off
@@ -108,10 +90,6 @@ inline constexpr std::array<Message, kMessageCount> kCatalogue = {{
     {"\x81\x40\x81\x40\x81\x40\x81\x40\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC8\x82\xB3\x82\xEA\x81\x46", WriteMode::Inline},
 }};
 // clang-format on
-
-constexpr const Message& CatalogueEntry(MessageId id) {
-  return kCatalogue[static_cast<std::size_t>(id)];
-}
 
 using Catalogue = std::array<Message, kMessageCount>;
 

@@ -11,7 +11,8 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
+
+#include "dialogue/output/text_bounds.hpp"
 
 namespace shisoku {
 
@@ -23,13 +24,6 @@ inline constexpr std::size_t kOutputBlockSize = 256 * 1024;
 
 // The room Reserve gives: no commit writes more.
 inline constexpr std::size_t kWriteRoom = 2048;
-
-// Where the texts of one commit begin: text i at the commit's end less
-// from_end[i]. Whatever lies before the first of them is one more text.
-struct TextBounds {
-  std::array<std::uint16_t, 8> from_end{};
-  std::uint8_t count = 0;
-};
 
 class OutputSink {
  public:

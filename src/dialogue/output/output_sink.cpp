@@ -1,4 +1,4 @@
-#include "dialogue/output_sink.hpp"
+#include "dialogue/output/output_sink.hpp"
 
 #include <cstring>
 

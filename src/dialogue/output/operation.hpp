@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "dialogue/catalogue.hpp"
+#include "dialogue/output/catalogue.hpp"
 
 namespace shisoku {
 

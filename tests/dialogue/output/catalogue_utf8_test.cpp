@@ -1,6 +1,6 @@
 // The UTF-8 catalogue against the system's own converter: the same texts
 // as the Shift-JIS ones, character for character and column for column.
-#include "dialogue/catalogue_utf8.hpp"
+#include "dialogue/output/catalogue_utf8.hpp"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -11,12 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "support/catalogue_entry.hpp"
 #include "support/shift_jis_converter.hpp"
 
 namespace shisoku {
 namespace {
 
 using M = MessageId;
+using test::CatalogueEntry;
+using test::Utf8CatalogueEntry;
 using Utf8Catalogue = test::ShiftJisConverterTest;
 
 TEST_F(Utf8Catalogue, TableAgreesWithTheSystemConverter) {

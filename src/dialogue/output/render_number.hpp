@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/memory_words.hpp"
+#include "console/number_formats/double_bits.hpp"
+#include "console/number_formats/memory_words.hpp"
 
 namespace shisoku {
 
@@ -101,7 +102,7 @@ inline std::size_t RenderNumberInto(double value, char* out) {
   // than half a thousandth, which a shift by 63 gives too; so it does for
   // subnormals, whose wrong leading bit then does no harm.
   const std::uint64_t significand =
-      (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+      (bits & kDoubleFraction) | kDoubleImplicitBit;
   const int shift_less_one =
       std::min(1074 - static_cast<int>(doubled_magnitude >> 53), 63);
   const std::uint64_t thousandths =

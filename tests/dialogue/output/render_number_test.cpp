@@ -1,4 +1,4 @@
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 
 #include <gtest/gtest.h>
 

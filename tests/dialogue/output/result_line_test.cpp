@@ -1,11 +1,14 @@
-#include "dialogue/result_line.hpp"
+#include "dialogue/output/result_line.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "cases/render_cases.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/output_sink.hpp"
 
 namespace shisoku {
 namespace {
@@ -37,11 +40,27 @@ TEST(ResultLine, RenderingsInTheFormat) {
     // Written in the sink's room, and nothing past it.
     std::array<char, kWriteRoom + 16> room;
     room.fill('#');
-    char* const end = RenderResultLine(c.operation, c.x, c.y, c.z, room.data());
+    char* const end =
+        RenderResultLine(kActiveTexts, c.operation, c.x, c.y, c.z, room.data());
     EXPECT_EQ(
         std::string(room.data(), static_cast<std::size_t>(end - room.data())),
         c.line);
     EXPECT_EQ(std::string(room.data() + kWriteRoom, 16), std::string(16, '#'));
+  }
+}
+
+// The layout refuses a format without exactly three placeholders.
+TEST(ResultLine, CutAtExactlyThreePlaceholders) {
+  using Pieces = std::array<std::string_view, 4>;
+  Pieces pieces;
+  EXPECT_TRUE(CutResultFormat("a%.3fb%.3f%.3fc\n", pieces));
+  EXPECT_EQ(pieces, (Pieces{"a", "b", "", "c\n"}));
+  EXPECT_TRUE(CutResultFormat("%.3f%.3f%.3f", pieces));
+  EXPECT_EQ(pieces, (Pieces{"", "", "", ""}));
+  for (const std::string_view wrong :
+       {"", "%.3f%.3f", "%.3f%.3f%.3f%.3f", "%.3%.3f%.3f", "%.3f %.3f %3f"}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_FALSE(CutResultFormat(wrong, pieces));
   }
 }
 

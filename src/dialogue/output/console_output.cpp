@@ -1,4 +1,4 @@
-#include "dialogue/console_output.hpp"
+#include "dialogue/output/console_output.hpp"
 
 #include "platform/host.hpp"
 
