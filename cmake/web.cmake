@@ -11,8 +11,6 @@ find_program(SHISOKU_NODE NAMES node nodejs REQUIRED)
 # The site's compressed copies, for servers that send them as they are.
 find_program(SHISOKU_GZIP NAMES gzip REQUIRED)
 find_program(SHISOKU_BROTLI NAMES brotli REQUIRED)
-set(SHISOKU_SOURCE_URL "" CACHE STRING
-    "Address of the source code, linked from the web page (none: no link)")
 
 # Only the UTF-8 program goes on the page.
 set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -67,11 +65,12 @@ foreach(file ${shisoku_page_sources})
     VERBATIM)
 endforeach()
 # From the widget, its ES module, its style sheet and its licence; from the
-# fit add-on (the same xterm.js release), its ES module. Our own licence
-# goes with them.
+# fit add-on (the same xterm.js release), its ES module and its licence.
+# Our own licence goes with them.
 add_custom_command(
   OUTPUT ${shisoku_site}/xterm.mjs ${shisoku_site}/xterm.css
          ${shisoku_site}/xterm-LICENSE.txt ${shisoku_site}/addon-fit.mjs
+         ${shisoku_site}/addon-fit-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/lib/xterm.mjs
           ${shisoku_site}/xterm.mjs
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/css/xterm.css
@@ -81,6 +80,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy
           ${shisoku_npm}/node_modules/@xterm/addon-fit/lib/addon-fit.mjs
           ${shisoku_site}/addon-fit.mjs
+  COMMAND ${CMAKE_COMMAND} -E copy
+          ${shisoku_npm}/node_modules/@xterm/addon-fit/LICENSE
+          ${shisoku_site}/addon-fit-LICENSE.txt
   DEPENDS ${shisoku_xterm}/lib/xterm.mjs
   VERBATIM)
 add_custom_command(
@@ -91,7 +93,8 @@ add_custom_command(
   VERBATIM)
 list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
      ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt
-     ${shisoku_site}/addon-fit.mjs ${shisoku_site}/LICENSE.txt)
+     ${shisoku_site}/addon-fit.mjs ${shisoku_site}/addon-fit-LICENSE.txt
+     ${shisoku_site}/LICENSE.txt)
 
 # Last, from all the others: index.html (with the source link and the
 # help's paragraphs from doc/web.md), the
@@ -103,7 +106,8 @@ add_custom_command(
   COMMAND ${SHISOKU_NODE} ${PROJECT_SOURCE_DIR}/web/make_site.mjs
           --from ${PROJECT_SOURCE_DIR}/web --doc ${PROJECT_SOURCE_DIR}/doc/web.md
           --site ${shisoku_site}
-          --single ${shisoku_single_file} --source-url=${SHISOKU_SOURCE_URL}
+          --single ${shisoku_single_file} --version ${PROJECT_VERSION}
+          --source-url=${SHISOKU_SOURCE_URL}
           --gzip ${SHISOKU_GZIP} --brotli ${SHISOKU_BROTLI}
   DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
           ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs

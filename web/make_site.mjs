@@ -2,10 +2,11 @@
 // other files are in the site folder):
 //
 //   node web/make_site.mjs --from web --doc doc/web.md --site build-web/web \
-//       --single build-web/shisoku.html [--source-url URL] \
+//       --single build-web/shisoku.html --version 1.0.0 [--source-url URL] \
 //       [--gzip gzip --brotli brotli]
 //
-// - index.html, with a link to the source when its address is given, and
+// - index.html, with the version beside the licence links, a link to the
+//   source when its address is given, and
 //   the help's paragraphs that doc/web.md holds (written there once);
 // - sw.js, the service worker, with the list of the site's files and a
 //   cache name made from their contents, so that a new build has a new one;
@@ -28,12 +29,13 @@ const { values: args } = parseArgs({
     doc: { type: "string" },
     site: { type: "string" },
     single: { type: "string" },
+    version: { type: "string" },
     "source-url": { type: "string", default: "" },
     gzip: { type: "string" },
     brotli: { type: "string" },
   },
 });
-for (const name of ["from", "doc", "site", "single"]) {
+for (const name of ["from", "doc", "site", "single", "version"]) {
   if (!args[name]) throw new Error(`make_site.mjs: --${name} is missing`);
 }
 
@@ -47,6 +49,11 @@ function withSourceLink(html, url) {
   if (!html.includes(SOURCE_MARK)) throw new Error(`index.html has no ${SOURCE_MARK}`);
   const link = url ? ` ·\n<a href="${escapeHtml(url)}">source code</a>` : "";
   return html.replace(SOURCE_MARK, link);
+}
+const VERSION_MARK = "<!-- version -->";
+function withVersion(html, version) {
+  if (!html.includes(VERSION_MARK)) throw new Error(`index.html has no ${VERSION_MARK}`);
+  return html.replace(VERSION_MARK, `shisoku ${escapeHtml(version)} ·\n`);
 }
 // Each "page help: NAME" mark of index.html gets the paragraph doc/web.md
 // holds between the same mark and the end mark, as plain text: the doc's
@@ -65,7 +72,8 @@ function withHelp(html, doc) {
   });
 }
 const index = withHelp(
-  withSourceLink(readFileSync(join(args.from, "index.html"), "utf8"), args["source-url"]),
+  withVersion(withSourceLink(readFileSync(join(args.from, "index.html"), "utf8"),
+    args["source-url"]), args.version),
   readFileSync(args.doc, "utf8"));
 writeFileSync(join(args.site, "index.html"), index);
 
@@ -141,6 +149,7 @@ function inlineStyle(file) {
 const LICENCES = [
   ["LICENSE.txt", "licence-shisoku", "shisoku's licence"],
   ["xterm-LICENSE.txt", "licence-xterm", "xterm.js's licence"],
+  ["addon-fit-LICENSE.txt", "licence-addon-fit", "the fit add-on's licence"],
 ];
 
 function singleFile() {

@@ -1,5 +1,5 @@
 // The build's last step (web/make_site.mjs), run again on a copy of a built
-// site: the source link, the service worker's file list and cache name,
+// site: the version, the source link, the service worker's file list and cache name,
 // and a single file that refers to nothing outside itself.
 //
 //   SHISOKU_SITE=build-web/web node --test tests/web/make_site_test.mjs
@@ -19,7 +19,8 @@ const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
 function remake(folder, options = [], doc = null) {
   execFileSync(process.execPath, [join(web, "make_site.mjs"), "--from", web,
     "--doc", doc ?? join(web, "../doc/web.md"), "--site", join(folder, "web"),
-    "--single", join(folder, "shisoku.html"), ...options], { stdio: "pipe" });
+    "--single", join(folder, "shisoku.html"), "--version", "9.8.10", ...options],
+    { stdio: "pipe" });
   const read = file => readFileSync(join(folder, file), "utf8");
   return { index: read("web/index.html"), worker: read("web/sw.js"),
            single: read("shisoku.html") };
@@ -44,6 +45,13 @@ test("the source is linked only when its address is given", t => {
   const link = '<a href="https://example.org/shisoku?a=1&#38;b=&#60;2&#62;">source code</a>';
   assert.ok(made.index.includes(link), made.index);
   assert.ok(made.single.includes(link));
+});
+
+test("the version stands beside the licence links", t => {
+  const made = remake(copyOfTheSite(t));
+  const footer = '<footer lang="en">\nshisoku 9.8.10 ·\n<a href="';
+  assert.ok(made.index.includes(`${footer}LICENSE.txt">`), made.index);
+  assert.ok(made.single.includes(`${footer}#licence-shisoku">`));
 });
 
 test("the service worker keeps every file of the site, under a name of this build", t => {

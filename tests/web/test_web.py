@@ -448,8 +448,9 @@ class Site(Browser):
         page = Page(self, rows=24)
         links = page.js("return Array.from(document.querySelectorAll('footer a'),"
                         " a => a.getAttribute('href'))")
-        self.assertEqual(links[:2], ["LICENSE.txt", "xterm-LICENSE.txt"])
-        for link in links[:2]:
+        self.assertEqual(links[:3], ["LICENSE.txt", "xterm-LICENSE.txt",
+                                     "addon-fit-LICENSE.txt"])
+        for link in links[:3]:
             with self.subTest(link):
                 text = pathlib.Path(PATHS.site, link).read_text()
                 self.assertIn("Permission is hereby granted", text)
@@ -464,7 +465,7 @@ class FromDisk(Browser):
         self.assertEqual(resources, [])
         self.assertTrue(self.driver.execute_script("return location.protocol") == "file:")
         # Its licences are in it.
-        for anchor in ("licence-shisoku", "licence-xterm"):
+        for anchor in ("licence-shisoku", "licence-xterm", "licence-addon-fit"):
             self.assertIn("Permission is hereby granted", self.driver.execute_script(
                 "return document.getElementById(arguments[0]).textContent", anchor))
 
