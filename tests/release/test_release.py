@@ -661,12 +661,16 @@ class ReleaseMetadata(Release):
             self.assertEqual(lines, [f"{lead} {url}"] if url else [])
         self.assertNotIn("@", readme.replace(url, ""))  # no template words left
 
+    def halves(self, readme):
+        """A README's English and Japanese halves, split at its rule."""
+        halves = readme.split("\n" + "-" * 70 + "\n")
+        self.assertEqual(len(halves), 2)
+        return halves
+
     def assert_sources_named(self, readme, notices):
         """Each language's half names the notices and shisoku's source
         archive."""
-        halves = readme.split("\n" + "-" * 70 + "\n")
-        self.assertEqual(len(halves), 2)
-        for half, words in zip(halves, ("Licence", "ライセンス")):
+        for half, words in zip(self.halves(readme), ("Licence", "ライセンス")):
             with self.subTest(language=words):
                 self.assertIn(words, half)
                 self.assertIn(notices, half)
@@ -753,8 +757,7 @@ class ReleaseMetadata(Release):
         readme = (top / "README.txt").read_bytes().decode("utf-8")
         self.assertTrue(readme.startswith(f"shisoku {VERSION} for the web browser\n"))
         self.assert_address(readme)
-        halves = readme.split("\n" + "-" * 70 + "\n")
-        self.assertEqual(len(halves), 2)
+        halves = self.halves(readme)
         self.assertIn(f"shisoku {VERSION} (Web ブラウザー用)", halves[1])
         copies = any(p.suffix in (".gz", ".br") for p in top.iterdir())
         for half, words in zip(halves, (("from disk", "NOTICES.txt"),
