@@ -1,5 +1,9 @@
 // Runs a built program as a separate process, with standard input from a
-// file holding the given bytes and standard output and error to files.
+// file holding the given bytes and standard output and error to files. The
+// process leads a process group of its own, killed whole when the run
+// outlasts its time (then the status is -SIGKILL, and a line on standard
+// error says so), and no file it writes grows past a bound far above what
+// any session writes.
 #pragma once
 
 #include <string>
