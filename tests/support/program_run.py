@@ -98,5 +98,6 @@ def run(args, limit, input=None, preexec=None, **popen):
 
 
 def _overdue(args, allowed):
-    return AssertionError(f"{args!r} still running after {allowed:.1f} s: killed, "
-                          "with its process group")
+    return AssertionError(f"{args!r} still running after {allowed:.1f} s"
+                          f"{'' if seconds(1) else ', when the test ran out of time'}:"
+                          " killed, with its process group")

@@ -144,9 +144,14 @@ def shortened(data):
 
 class TerminalCase(unittest.TestCase):
     def terminal(self, preexec=None):
-        term = Terminal(self, preexec)
-        self.addCleanup(term.close)
-        return term
+        """A new program on a new pty. A case drives one at a time: the one
+        before, of an earlier subtest, is closed first."""
+        if getattr(self, "term", None):
+            self.term.close()
+        else:
+            self.addCleanup(lambda: self.term.close())
+        self.term = Terminal(self, preexec)
+        return self.term
 
 
 class Prompts(TerminalCase):
