@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -95,7 +94,7 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   const pid_t child = ::fork();
   ProgramRun run;
   if (child < 0) {
-    std::cerr << "program_run: cannot start " << command.program << "\n";
+    run.error = "program_run: cannot start " + std::string(command.program);
     std::remove(in_path.c_str());
     return run;
   }
@@ -115,19 +114,24 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   ::setpgid(child, child);  // as the child does, whichever runs first
   const Clock::time_point started = Clock::now();
   int wait_status = 0;
-  if (!WaitUntil(child, std::min(started + kRunLimit, kTestDeadline),
-                 wait_status)) {
+  if (WaitUntil(child, std::min(started + kRunLimit, kTestDeadline),
+                wait_status)) {
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
+                                        : -WTERMSIG(wait_status);
+    if (own_output) run.output = Slurp(out_path);
+    run.error = Slurp(err_path);
+  } else {
     ::kill(-child, SIGKILL);
     ::waitpid(child, &wait_status, 0);
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
         Clock::now() - started);
-    std::cerr << "program_run: " << command.program << " still running after "
-              << waited.count() << " s: killed, with its process group\n";
+    run.status = -SIGKILL;
+    run.error =
+        "program_run: " + std::string(command.program) +
+        " still running after " + std::to_string(waited.count()) + " s" +
+        (Clock::now() >= kTestDeadline ? ", the test's time being up" : "") +
+        ": killed, with its process group";
   }
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                      : -WTERMSIG(wait_status);
-  if (own_output) run.output = Slurp(out_path);
-  run.error = Slurp(err_path);
   std::remove(in_path.c_str());
   std::remove(err_path.c_str());
   if (own_output) std::remove(out_path.c_str());
