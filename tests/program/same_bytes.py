@@ -34,7 +34,7 @@ import program_run  # noqa: E402
 
 SEED = 20261220
 SESSIONS = 100
-RUN_SECONDS = 60  # one session takes a second or two under the emulator
+RUN_SECONDS = 60  # the longest session takes well under a second emulated
 PROGRAMS = ("shisoku", "shisoku-utf8")
 # Inputs that end a session in each fault, and near the edges of each.
 FAULTS = ["4 1 0", "4 -0 0", "3 1e200 1e200", "1 1e308 1e308", "4 1 1e-310",
