@@ -1,13 +1,12 @@
 // DecimalToExtended beside glibc's strtold, which does the same rounding
-// to 64 bits on x86, over classes of typed fields. Ours is handed the
-// digits and scale that the input reader takes apart as it reads a field
-// (it does so whichever conversion follows); strtold gets the field's text.
+// to 64 bits on x86, over classes of typed fields. Ours is handed what the
+// input reader's scan of a field finds (it scans whichever conversion
+// follows); strtold gets the field's text.
 // Ends with a table of ratios (ours / strtold; below 1 is faster).
 #include "console/working_precision/decimal_to_extended.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,59 +14,24 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "console/number_syntax.hpp"
 #include "median_reporter.hpp"
 
 namespace {
 
-// A field's digits (leading zeros dropped, trailing ones moved into the
-// scale) into `buffer`, as the input reader does it.
-shisoku::DecimalNumber Split(std::string_view field,
-                             std::array<char, 255>& buffer) {
-  std::size_t count = 0;
-  std::int64_t scale = 0;
-  bool fraction = false;
-  std::size_t i = 0;
-  for (; i < field.size() && field[i] != 'e' && field[i] != 'E'; ++i) {
-    const char c = field[i];
-    if (c == '.') {
-      fraction = true;
-    } else if (c >= '0' && c <= '9') {
-      if (count > 0 || c != '0') buffer[count++] = c;
-      if (fraction) --scale;
-    }
-  }
-  if (i < field.size()) {
-    bool negative = false;
-    std::int64_t exponent = 0;
-    for (++i; i < field.size(); ++i) {
-      if (field[i] == '-') negative = true;
-      if (field[i] >= '0' && field[i] <= '9') {
-        exponent = exponent * 10 + (field[i] - '0');
-      }
-    }
-    scale += negative ? -exponent : exponent;
-  }
-  while (count > 0 && buffer[count - 1] == '0') {
-    --count;
-    ++scale;
-  }
-  return {{buffer.data(), count}, scale};
-}
-
 struct FieldSet {
   std::vector<std::string> fields;
-  std::vector<std::array<char, 255>> buffers;
-  std::vector<shisoku::DecimalNumber> numbers;
+  std::vector<shisoku::NumberField> scanned;  // in `fields`
 };
 
 FieldSet MakeFieldSet(std::vector<std::string> fields) {
   FieldSet set;
   set.fields = std::move(fields);
-  set.buffers.resize(set.fields.size());
-  for (std::size_t k = 0; k < set.fields.size(); ++k) {
-    set.numbers.push_back(Split(set.fields[k], set.buffers[k]));
+  for (const std::string& field : set.fields) {
+    set.scanned.push_back(shisoku::ScanNumberField(field.c_str()));
   }
   return set;
 }
@@ -75,9 +39,12 @@ FieldSet MakeFieldSet(std::vector<std::string> fields) {
 void Ours(benchmark::State& state, const FieldSet& set) {
   std::size_t i = 0;
   for (auto _ : state) {
-    auto result = shisoku::DecimalToExtended(set.numbers[i]);
+    const shisoku::NumberField& field = set.scanned[i];
+    auto result =
+        shisoku::DecimalToExtended(field.significand, field.IntegerDigits(),
+                                   field.FractionDigits(), field.scale);
     benchmark::DoNotOptimize(result);
-    if (++i == set.numbers.size()) i = 0;
+    if (++i == set.scanned.size()) i = 0;
   }
 }
 

@@ -17,10 +17,9 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   }
 }
 
-bool WriteStandardOutput(const char* data, std::size_t size) {
+void WriteStandardOutput(const char* data, std::size_t size) {
   // Kept from being optimised away: the block's last byte is looked at.
   asm volatile("" : : "r"(data[size - 1]) : "memory");
-  return true;
 }
 
 void WriteStandardError(const char*, std::size_t) {}

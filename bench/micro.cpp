@@ -19,10 +19,11 @@
 #include "console/fault_check.hpp"
 #include "console/input_stream.hpp"
 #include "console/number_input.hpp"
+#include "console/number_syntax.hpp"
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "console/working_precision/working_precision.hpp"
 #include "dialogue/calculation.hpp"
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 #include "median_reporter.hpp"
 #include "support/memory_host.hpp"
 
@@ -169,41 +170,13 @@ void RegisterRendering() {
 
 // ---- Decimal conversion -------------------------------------------------
 
-// The typed fields, and each as digits and scale for WorkingValue alone.
+// The typed fields.
 struct FieldSet {
   std::vector<std::string> fields;
-  std::vector<std::string> digit_strings;  // backing store for `numbers`
-  std::vector<shisoku::DecimalNumber> numbers;
 };
 
 FieldSet MakeFieldSet(std::vector<std::string> fields) {
-  FieldSet set;
-  set.fields = std::move(fields);
-  for (const auto& field : set.fields) {
-    std::string digits;
-    std::int64_t scale = 0;
-    bool fraction = false;
-    std::size_t i = 0;
-    for (; i < field.size() && field[i] != 'e' && field[i] != 'E'; ++i) {
-      if (field[i] == '.') {
-        fraction = true;
-      } else if (field[i] >= '0' && field[i] <= '9') {
-        if (!(digits.empty() && field[i] == '0')) digits += field[i];
-        scale -= fraction;
-      }
-    }
-    if (i < field.size()) scale += std::atoll(field.c_str() + i + 1);
-    while (!digits.empty() && digits.back() == '0') {
-      digits.pop_back();
-      ++scale;
-    }
-    set.digit_strings.push_back(digits);
-    set.numbers.push_back({{}, scale});
-  }
-  for (std::size_t k = 0; k < set.numbers.size(); ++k) {
-    set.numbers[k].digits = set.digit_strings[k];
-  }
-  return set;
+  return {std::move(fields)};
 }
 
 // ReadDouble over an in-memory standard input holding the fields many times
@@ -230,12 +203,21 @@ void ConvertReadDouble(benchmark::State& state, FieldSet set) {
   }
 }
 
+// DecimalToExtended alone, handed what the reader's scan of each field
+// finds.
 void ConvertDecimalToExtended(benchmark::State& state, FieldSet set) {
+  std::vector<shisoku::NumberField> scanned;
+  for (const std::string& field : set.fields) {
+    scanned.push_back(shisoku::ScanNumberField(field.c_str()));
+  }
   std::size_t i = 0;
   for (auto _ : state) {
-    auto value = shisoku::DecimalToExtended(set.numbers[i]);
+    const shisoku::NumberField& field = scanned[i];
+    auto value =
+        shisoku::DecimalToExtended(field.significand, field.IntegerDigits(),
+                                   field.FractionDigits(), field.scale);
     benchmark::DoNotOptimize(value);
-    if (++i == set.numbers.size()) i = 0;
+    if (++i == scanned.size()) i = 0;
   }
 }
 

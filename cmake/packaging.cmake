@@ -48,6 +48,7 @@ if(NOT WIN32 AND NOT SHISOKU_SANITIZE)
     set_target_properties(${program}-package PROPERTIES
       OUTPUT_NAME ${program}
       RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+    shisoku_link_map(${program}-package)
     list(APPEND shisoku_installed_targets ${program}-package)
   endforeach()
 else()
@@ -67,12 +68,11 @@ endif()
 # alone). shisoku-utf8.1.gz is a link to shisoku.1.gz in each language.
 set(shisoku_pages)
 foreach(language IN ITEMS en ja)
+  set(source ${shisoku_manual_${language}})  # cmake/manual_pages.cmake
   if(language STREQUAL "en")
-    set(source ${PROJECT_SOURCE_DIR}/man/shisoku.1)
     set(folder ${PROJECT_BINARY_DIR}/man/man1)
     set(destination ${CMAKE_INSTALL_MANDIR}/man1)
   else()
-    set(source ${PROJECT_SOURCE_DIR}/man/${language}/shisoku.1)
     set(folder ${PROJECT_BINARY_DIR}/man/${language}/man1)
     set(destination ${CMAKE_INSTALL_MANDIR}/${language}/man1)
   endif()
@@ -117,11 +117,22 @@ install(FILES ${shisoku_doc}/copyright ${shisoku_doc}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/shisoku)
 
 # The package.
-set(SHISOKU_MAINTAINER "shisoku developers <shisoku-developers@example.org>"
-    CACHE STRING "Maintainer field of the Debian package: Name <address>")
+# The Maintainer: unless configured, the author of the newest changelog
+# entry, so that the package and its changelog name the same person.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog shisoku_changelog_author
+     REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- ([^>]*>).*" "\\1" shisoku_changelog_author
+       "${shisoku_changelog_author}")
+set(SHISOKU_MAINTAINER "" CACHE STRING
+    "Maintainer field of the Debian package: Name <address>; empty: the newest debian/changelog entry's author")
+if(SHISOKU_MAINTAINER)
+  set(shisoku_maintainer "${SHISOKU_MAINTAINER}")
+else()
+  set(shisoku_maintainer "${shisoku_changelog_author}")
+endif()
 set(CPACK_PACKAGE_NAME shisoku)
 set(CPACK_PACKAGE_VENDOR "the shisoku developers")
-set(CPACK_PACKAGE_CONTACT "${SHISOKU_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${shisoku_maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "interactive four-operation calculator for the text console")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -131,7 +142,10 @@ in Japanese: shisoku writes Shift-JIS, shisoku-utf8 the same texts in UTF-8
 for UTF-8 terminals.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SHISOKU_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${shisoku_maintainer}")
+if(SHISOKU_SOURCE_URL)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SHISOKU_SOURCE_URL}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -196,7 +210,15 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 
 if(CPACK_GENERATOR STREQUAL "DEB")
-  set(folder "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
+  # dpkg-shlibdeps wants a debian/control in the folder it runs in: one of
+  # this package build's own, beside cpack's _CPack_Packages in the folder
+  # the package goes to (cpack -B, else the build folder), so that package
+  # builds running at the same time leave each other's alone.
+  set(folder "${CPACK_PACKAGE_DIRECTORY}")
+  if(folder STREQUAL "")
+    set(folder "@PROJECT_BINARY_DIR@")
+  endif()
+  string(APPEND folder "/_CPack_Packages/shlibdeps")
   file(REMOVE_RECURSE "${folder}")
   file(WRITE "${folder}/debian/control" "")
   set(options -O)

@@ -8,8 +8,6 @@
 find_program(SHISOKU_WASM_OPT NAMES wasm-opt REQUIRED)
 find_program(SHISOKU_NPM NAMES npm REQUIRED)
 find_program(SHISOKU_NODE NAMES node nodejs REQUIRED)
-set(SHISOKU_SOURCE_URL "" CACHE STRING
-    "Address of the source code, linked from the web page (none: no link)")
 
 # Only the UTF-8 program goes on the page.
 set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -17,7 +15,8 @@ target_link_options(shisoku-utf8 PRIVATE -Wl,--strip-all)
 
 set(shisoku_site ${PROJECT_BINARY_DIR}/web)
 set(shisoku_npm ${PROJECT_BINARY_DIR}/npm)
-set(shisoku_page_sources page.css page.js line_discipline.js wasi.js)
+set(shisoku_page_sources page.css page.js clipboard.js keys.js layout.js typed_line.js
+    line_discipline.js offline.js run.js status.js terminal.js texts.js wasi.js)
 
 # Asyncify instruments only what can reach fd_read, so that a read can
 # suspend the program while the page waits for a line; -Oz afterwards.
@@ -63,11 +62,12 @@ foreach(file ${shisoku_page_sources})
     VERBATIM)
 endforeach()
 # From the widget, its ES module, its style sheet and its licence; from the
-# fit add-on (the same xterm.js release), its ES module. Our own licence
-# goes with them.
+# fit add-on (the same xterm.js release), its ES module and its licence.
+# Our own licence goes with them.
 add_custom_command(
   OUTPUT ${shisoku_site}/xterm.mjs ${shisoku_site}/xterm.css
          ${shisoku_site}/xterm-LICENSE.txt ${shisoku_site}/addon-fit.mjs
+         ${shisoku_site}/addon-fit-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/lib/xterm.mjs
           ${shisoku_site}/xterm.mjs
   COMMAND ${CMAKE_COMMAND} -E copy ${shisoku_xterm}/css/xterm.css
@@ -77,6 +77,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy
           ${shisoku_npm}/node_modules/@xterm/addon-fit/lib/addon-fit.mjs
           ${shisoku_site}/addon-fit.mjs
+  COMMAND ${CMAKE_COMMAND} -E copy
+          ${shisoku_npm}/node_modules/@xterm/addon-fit/LICENSE
+          ${shisoku_site}/addon-fit-LICENSE.txt
   DEPENDS ${shisoku_xterm}/lib/xterm.mjs
   VERBATIM)
 add_custom_command(
@@ -87,19 +90,24 @@ add_custom_command(
   VERBATIM)
 list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
      ${shisoku_site}/xterm.css ${shisoku_site}/xterm-LICENSE.txt
-     ${shisoku_site}/addon-fit.mjs ${shisoku_site}/LICENSE.txt)
+     ${shisoku_site}/addon-fit.mjs ${shisoku_site}/addon-fit-LICENSE.txt
+     ${shisoku_site}/LICENSE.txt)
 
-# Last, from all the others: index.html (with the source link), the
+# Last, from all the others: index.html (with the source link and the
+# help's paragraphs from doc/web.md), the
 # service worker (its cache named from the files' contents) and the single
 # file. It prints the sizes.
 set(shisoku_single_file ${PROJECT_BINARY_DIR}/shisoku.html)
 add_custom_command(
   OUTPUT ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file}
   COMMAND ${SHISOKU_NODE} ${PROJECT_SOURCE_DIR}/web/make_site.mjs
-          --from ${PROJECT_SOURCE_DIR}/web --site ${shisoku_site}
-          --single ${shisoku_single_file} --source-url=${SHISOKU_SOURCE_URL}
+          --from ${PROJECT_SOURCE_DIR}/web --doc ${PROJECT_SOURCE_DIR}/doc/web.md
+          --site ${shisoku_site}
+          --single ${shisoku_single_file} --version ${PROJECT_VERSION}
+          --source-url=${SHISOKU_SOURCE_URL}
   DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
           ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs
+          ${PROJECT_SOURCE_DIR}/doc/web.md
   COMMENT "the page, its service worker and the single file"
   VERBATIM)
 
@@ -123,6 +131,8 @@ add_test(NAME web_runner
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
 set_tests_properties(web_runner PROPERTIES ENVIRONMENT
   "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
+add_test(NAME web_line
+  COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/line_discipline_test.mjs)
 add_test(NAME web_site
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/make_site_test.mjs)
 set_tests_properties(web_site PROPERTIES ENVIRONMENT "SHISOKU_SITE=${shisoku_site}")
@@ -132,8 +142,13 @@ if(Python3_Interpreter_FOUND)
             --site ${shisoku_site} --single ${shisoku_single_file}
             --program ${SHISOKU_NATIVE_PROGRAM}
             --screenshots ${PROJECT_BINARY_DIR}/screenshots)
+  # The ways text arrives, with the fixtures of test_web.py.
+  add_test(NAME web_input
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_input.py
+            --site ${shisoku_site} --single ${shisoku_single_file}
+            --program ${SHISOKU_NATIVE_PROGRAM})
   # Debian's selenium, pexpect and pyte serve any Python 3.
-  set_tests_properties(web_browser PROPERTIES TIMEOUT 300
+  set_tests_properties(web_browser web_input PROPERTIES TIMEOUT 300
     ENVIRONMENT_MODIFICATION
       "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
 endif()

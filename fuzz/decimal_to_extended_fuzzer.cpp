@@ -7,6 +7,9 @@
 // digits (the first 255 of them; other bytes are skipped), and after it an
 // optional '-' and digits give the scale, clamped at 10^9 as the reader
 // clamps exponents: "1e-1" is 0.1, "5e-4951" half the smallest subnormal.
+// A '.' among the digits is where they are handed over in two runs, as
+// those before and after a point: "1.5e-1" is 15 x 10^-1.
+#include <algorithm>
 #include <cfenv>
 #include <cinttypes>
 #include <cstddef>
@@ -14,16 +17,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "console/working_precision/x87.hpp"
 #include "fuzz_check.hpp"
+#include "support/digits_to_extended.hpp"
 
 namespace shisoku {
 namespace {
 
 struct Input {
   std::string digits;
+  std::size_t point = std::string::npos;  // digits before the first '.'
   std::int64_t scale = 0;
 };
 
@@ -33,6 +39,9 @@ Input Parse(const std::uint8_t* data, std::size_t size) {
   for (; i < size && data[i] != 'e'; ++i) {
     const bool digit = data[i] >= '0' && data[i] <= '9';
     if (digit && input.digits.size() < 255) input.digits += data[i];
+    if (data[i] == '.' && input.point == std::string::npos) {
+      input.point = input.digits.size();
+    }
   }
   bool negative = false;
   if (++i < size && data[i] == '-') {
@@ -45,8 +54,6 @@ Input Parse(const std::uint8_t* data, std::size_t size) {
                                          1'000'000'000);
   }
   if (negative) input.scale = -input.scale;
-  // As the reader hands digits over: no leading zeros.
-  input.digits.erase(0, input.digits.find_first_not_of('0'));
   return input;
 }
 
@@ -63,8 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace shisoku;
   const Input input = Parse(data, size);
-  const Flagged<ExtendedBits> ours =
-      DecimalToExtended({input.digits, input.scale});
+  const Flagged<ExtendedBits> ours = test::DigitsToExtended(
+      std::string_view(input.digits).substr(0, input.point),
+      std::string_view(input.digits)
+          .substr(std::min(input.point, input.digits.size())),
+      input.scale);
 
   const std::string text = (input.digits.empty() ? "0" : input.digits) + "e" +
                            std::to_string(input.scale);
@@ -93,10 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       input.scale >= -kMaxShortScale && input.scale <= kMaxShortScale) {
     const std::uint64_t value = std::stoull(input.digits);
     const int scale = static_cast<int>(input.scale);
-    const Flagged<ExtendedBits> fast = ShortDecimalToExtended(value, scale);
-    const Flagged<ExtendedBits> exact =
-        ShortDecimalToExtendedExactly(value, scale);
-    FUZZ_CHECK(fast.value == exact.value && fast.raised == exact.raised);
+    if (value != 0) {
+      const Flagged<ExtendedBits> fast =
+          decimal_route::ShortDecimalToExtended(value, scale);
+      const Flagged<ExtendedBits> exact =
+          decimal_route::ShortDecimalToExtendedExactly(value, scale);
+      FUZZ_CHECK(fast.value == exact.value && fast.raised == exact.raised);
+    }
   }
   return 0;
 }

@@ -12,13 +12,16 @@
 #include <string_view>
 
 #include "console/fault_check.hpp"
-#include "dialogue/active_catalogue.hpp"
-#include "dialogue/output_sink.hpp"
+#include "dialogue/output/active_catalogue.hpp"
+#include "dialogue/output/output_sink.hpp"
 #include "fuzz_check.hpp"
+#include "support/catalogue_entry.hpp"
 #include "support/memory_host.hpp"
 
 namespace shisoku {
 namespace {
+
+using test::CatalogueEntry;
 
 constexpr std::array<std::size_t, 8> kReadLimits = {
     static_cast<std::size_t>(-1), 1, 2, 3, 5, 64, 16383, 16385};

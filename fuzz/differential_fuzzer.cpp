@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 #include "reference/reference.hpp"
 #include "support/stored_operand.hpp"
 
@@ -45,7 +45,7 @@ void CheckRendering(double value) {
 
 // The stored double of `digits` x 10^scale, as a read applies the sign.
 double Stored(std::string_view digits, std::int64_t scale, bool negative) {
-  return test::StoredOperand(DecimalNumber{digits, scale}, negative);
+  return test::StoredOperand(digits, scale, negative);
 }
 
 // With 10^(e-1) <= digits x 10^scale < 10^e, values from 10^309 on are too

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/render_number.hpp"
+#include "dialogue/output/render_number.hpp"
 #include "reference/reference.hpp"
 #include "support/environment.hpp"
 #include "support/stored_operand.hpp"
@@ -69,8 +69,7 @@ class DifferentialTest : public ::testing::Test {
   void CheckDecimal(std::uint64_t digits, int scale, bool negative) {
     ++checked_;
     const std::string text = digits == 0 ? "" : std::to_string(digits);
-    const double got =
-        test::StoredOperand(DecimalNumber{text, scale}, negative);
+    const double got = test::StoredOperand(text, scale, negative);
     const double expected =
         reference::DecimalReference(digits, scale, negative);
     if (Bits(got) == Bits(expected)) return;

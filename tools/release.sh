@@ -6,7 +6,12 @@
 #   shisoku-<v>-linux-{x86_64,aarch64,riscv64,s390x}.tar.gz
 #   shisoku-<v>-windows-x86_64.zip
 #   shisoku-<v>-web.tar.gz, and beside it shisoku.html, the page in one file
-#   SHA256SUMS
+#   shisoku-<v>-notes.md, this version's section of NEWS.md
+#   shisoku-<v>-source.tar.gz, shisoku's own source (git archive)
+#   the C library's Debian source packages (.dsc and the files it lists),
+#   for the tarballs' statically linked programs
+#   <artifact>.spdx.json, the SBOM of each artifact above
+#   SHA256SUMS, and SHA256SUMS.asc when SHISOKU_SIGNING_KEY names a key
 # and tests/release/test_release.py has unpacked and run every one of them.
 # Two runs from the same commit give the same bytes (doc/release.md).
 #
@@ -24,6 +29,14 @@
 #   --no-check    no release test
 #   --dirty       allow changes that are not committed (the release is then
 #                 of no commit, and its time stamps are the last commit's)
+# In the environment, SHISOKU_SOURCE_URL (the project's address) and
+# SHISOKU_MAINTAINER (the packages' Maintainer) configure the builds.
+# Environment:
+#   SHISOKU_SIGNING_KEY  a gpg key (its id, fingerprint or address): signs
+#                        SHA256SUMS as SHA256SUMS.asc; without it, no
+#                        signature
+#   SHISOKU_SOURCE_CACHE where the C library's sources are kept once
+#                        fetched (default ~/.cache/shisoku/sources)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 cd "$source"
@@ -55,10 +68,28 @@ done
 say() { printf '== release: %s\n' "$*"; }
 fail() { echo "release: $*" >&2; exit 1; }
 
+# Every other place that carries the version says project(VERSION)'s: the
+# newest section of the release notes and both manual pages' footers.
+check_versions() {
+  local news page footer
+  news=$(sed -n 's/^## \([0-9][0-9.]*\)\( .*\)\{0,1\}$/\1/p' NEWS.md | head -n 1)
+  [ "$news" = "$version" ] ||
+    fail "CMakeLists.txt says $version, NEWS.md's newest section '$news'"
+  for page in man/shisoku.1 man/ja/shisoku.1; do
+    footer=$(sed -n 's/^\.TH .*"shisoku \([^"]*\)".*/\1/p' "$page")
+    [ "$footer" = "$version" ] ||
+      fail "CMakeLists.txt says $version, the footer of $page '$footer'"
+  done
+}
+
 # The artifacts of an earlier release are replaced; anything else there
 # stops the release before it has built anything.
+# (find(1) tests: shisoku's artifacts and SBOMs, the sums and their
+# signature, the C library's Debian source packages)
+release_files=(-name 'shisoku*' -o -name 'SHA256SUMS*' -o -name '*.dsc'
+  -o -name '*_*.tar.*')
 if [ -d "$dist" ] && find "$dist" -mindepth 1 -maxdepth 1 \
-  ! \( -type f \( -name 'shisoku*' -o -name SHA256SUMS \) \) | grep -q .; then
+  ! \( -type f \( "${release_files[@]}" \) \) | grep -q .; then
   fail "$dist holds more than a release's files: give an empty folder"
 fi
 
@@ -83,6 +114,7 @@ changelog=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' debian/changelog)
 [ -n "$version" ] || fail "no project(shisoku VERSION ...) in CMakeLists.txt"
 [ "$version" = "$changelog" ] ||
   fail "CMakeLists.txt says $version, debian/changelog says $changelog"
+check_versions
 say "shisoku $version, commit $commit ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T'))"
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -112,7 +144,9 @@ configure() {  # NAME FOLDER: the release's own configuration
   toolchain=$(toolchain_of "$1")
   mkdir -p "$2"
   cmake -S "$source" -B "$2" -DCMAKE_BUILD_TYPE=Release -DSHISOKU_TESTS=OFF \
-    ${toolchain:+"-DCMAKE_TOOLCHAIN_FILE=$toolchain"} >"$2.log" 2>&1 ||
+    ${toolchain:+"-DCMAKE_TOOLCHAIN_FILE=$toolchain"} \
+    "-DSHISOKU_SOURCE_URL=${SHISOKU_SOURCE_URL-}" \
+    "-DSHISOKU_MAINTAINER=${SHISOKU_MAINTAINER-}" >"$2.log" 2>&1 ||
     { cat "$2.log"; fail "configuring $1 in $2"; }
 }
 
@@ -128,7 +162,7 @@ check_reusable() {
   for key in CMAKE_BUILD_TYPE CMAKE_TOOLCHAIN_FILE CMAKE_CXX_COMPILER \
     CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_RELEASE CMAKE_EXE_LINKER_FLAGS \
     CMAKE_EXE_LINKER_FLAGS_RELEASE SHISOKU_ARITHMETIC SHISOKU_STATIC \
-    SHISOKU_SANITIZE SHISOKU_MAINTAINER; do
+    SHISOKU_SANITIZE SHISOKU_MAINTAINER SHISOKU_SOURCE_URL; do
     [ "$(cached "$folder" $key)" = "$(cached "$scratch" $key)" ] ||
       fail "$folder: $key is '$(cached "$folder" $key)', a release's is '$(cached "$scratch" $key)'"
   done
@@ -143,7 +177,7 @@ build() {
     configure "$name" "$folder"
   fi
   case $name in
-    windows) targets="shisoku shisoku-utf8" ;;
+    windows) targets="shisoku shisoku-utf8 shisoku_manual_text" ;;
     web) targets=shisoku_web ;;
     *) targets="shisoku shisoku-utf8 shisoku-package shisoku-utf8-package
                 shisoku_manual_pages shisoku_changelog" ;;
@@ -162,9 +196,89 @@ strip_into() {  # BUILD_FOLDER PROGRAM DESTINATION: a stripped copy
   "$(cached "$1" CMAKE_STRIP)" --strip-all -o "$3" "$1/$2"
 }
 
+# A README from its template: the version, the processor, and the
+# project's address, whose line is left out when there is none.
+readme() {  # TEMPLATE BUILD_FOLDER PROCESSOR
+  sed "s/@VERSION@/$version/; s/@PROCESSOR@/$3/" "$1" |
+    URL=$(cached "$2" SHISOKU_SOURCE_URL) awk '
+      i = index($0, "@URL@") {
+        if (ENVIRON["URL"] == "") next
+        $0 = substr($0, 1, i - 1) ENVIRON["URL"] substr($0, i + 5)
+      }
+      { print }'
+}
+
+# For Windows editors: UTF-8 with a byte-order mark, CR LF line ends.
+windows_text() {  # FILE DESTINATION
+  { printf '\357\273\277'; sed 's/$/\r/' "$1"; } >"$2"
+}
+
+# This version's section of the release notes.
+release_notes() {
+  awk -v v="$version" '/^## / { on = ($2 == v) } on' NEWS.md
+}
+
+# What an artifact's programs contain from elsewhere, read from their link
+# maps by tools/linked_packages.py; the notices and the SBOM are made from
+# it, and the release test reads the maps again (kept in $work/maps).
+contents_of() {  # NAME static|package: prints the JSON file's name
+  local name=$1 kind=$2 folder out npm=() maps
+  folder=$(folder_of "$name")
+  out=$work/contents-$name-$kind.json
+  case $name-$kind in
+    windows-static) maps="shisoku.exe.map shisoku-utf8.exe.map" ;;
+    web-static)
+      maps=shisoku-utf8.wasm.map
+      npm=(--npm "$folder/npm/node_modules")
+      ;;
+    *-static) maps="shisoku.map shisoku-utf8.map" ;;
+    *-package) maps="package/shisoku.map package/shisoku-utf8.map" ;;
+  esac
+  mkdir -p "$work/maps/$name-$kind"
+  for map in $maps; do
+    cp "$folder/$map" "$work/maps/$name-$kind/" || fail "no link map $folder/$map"
+  done
+  python3 tools/linked_packages.py "${npm[@]}" "$work/maps/$name-$kind"/*.map \
+    >"$out" || fail "what the $name programs contain"
+  echo "$out"
+}
+
+# ARTIFACT CONTENTS: the artifact's SBOM beside it.
+sbom() {
+  python3 tools/sbom.py "$stage/$1" "$2" "$stage/$1.spdx.json" "$version" ||
+    fail "the SBOM of $1"
+}
+
+# shisoku's own source: the commit's files (git archive), packed as every
+# other archive is.
+source_archive=shisoku-$version-source.tar.gz
+package_source() {
+  mkdir "$work/source"
+  git archive --format=tar --prefix="shisoku-$version/" "$commit" |
+    tar -x -C "$work/source" || fail "git archive"
+  python3 tools/archive.py "$stage/$source_archive" "$work/source/shisoku-$version"
+}
+
+# The notices of an archive's programs (tools/notices.py), written into the
+# archive's folder; a static C library's Debian sources go into the release
+# (tools/c_library_sources.py), fetched once into a cache.
+write_notices() {  # CONTENTS FILE [--crlf]
+  local listed
+  listed=$work/c-library-sources-$(basename "$1")
+  python3 tools/c_library_sources.py "$1" \
+    "${SHISOKU_SOURCE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/shisoku/sources}" \
+    "$stage" >"$listed" || fail "the C library's sources"
+  if grep -q ' missing$' "$listed"; then
+    say "not in Debian's archive: $(sed -n 's/ missing$//p' "$listed" | paste -sd,)"
+  fi
+  python3 tools/notices.py "$1" "$2" ${3:+"$3"} \
+    --source-archive "$source_archive" --c-library-sources "$listed" ||
+    fail "the notices in $2"
+}
+
 # The Debian package of a Linux build, by cpack.
 package_deb() {
-  local name=$1 folder out
+  local name=$1 folder out contents
   folder=$(folder_of "$name")
   out=$work/cpack-$name
   cpack -G DEB --config "$folder/CPackConfig.cmake" -B "$out" \
@@ -172,11 +286,14 @@ package_deb() {
   set -- "$out"/*.deb
   if [ $# -ne 1 ] || [ ! -f "$1" ]; then fail "cpack for $name made: $*"; fi
   mv "$1" "$stage/"
+  contents=$(contents_of "$name" package)
+  sbom "$(basename "$1")" "$contents"
 }
 
-# The two static programs, both manual pages, LICENSE and a README.
+# The two static programs, both manual pages (with the project's address,
+# if any), LICENSE, NEWS.md and a README in both languages.
 package_linux_tarball() {
-  local name=$1 folder processor root
+  local name=$1 folder processor root contents
   folder=$(folder_of "$name")
   processor=$(processor_of "$name")
   root=$work/shisoku-$version-linux-$processor
@@ -184,38 +301,65 @@ package_linux_tarball() {
   for program in shisoku shisoku-utf8; do
     strip_into "$folder" "$program" "$root/$program"
   done
-  cp man/shisoku.1 "$root/man/man1/shisoku.1"
-  cp man/ja/shisoku.1 "$root/man/ja/man1/shisoku.1"
+  cp "$folder/manual/shisoku.1" "$root/man/man1/shisoku.1"
+  cp "$folder/manual/ja/shisoku.1" "$root/man/ja/man1/shisoku.1"
+  add_utf8_pages "$root/man"
   cp LICENSE "$root/LICENSE"
-  sed "s/@VERSION@/$version/; s/@PROCESSOR@/$processor/" tools/readme-linux.in \
-    >"$root/README"
+  cp NEWS.md "$root/NEWS.md"
+  readme tools/readme-linux.in "$folder" "$processor" >"$root/README"
+  contents=$(contents_of "$name" static)
+  write_notices "$contents" "$root/NOTICES"
   python3 tools/archive.py "$stage/$(basename "$root").tar.gz" "$root"
+  sbom "$(basename "$root").tar.gz" "$contents"
 }
 
-# The two programs, LICENSE and README.txt with Windows line breaks. strip
+# shisoku-utf8(1) in each language: a page that includes shisoku(1) (man
+# reads .so relative to the top of the man folder), which every unpacking
+# tool keeps, where a symbolic link might not survive.
+add_utf8_pages() {  # MAN_FOLDER
+  local page
+  for page in "$1/man1" "$1/ja/man1"; do
+    printf '.so man1/shisoku.1\n' >"$page/shisoku-utf8.1"
+  done
+}
+
+# The two programs, the manual as text in both languages, and LICENSE.txt,
+# NEWS.txt and a README.txt in both languages, for Windows editors. strip
 # writes the PE header's time stamp: SOURCE_DATE_EPOCH, set above.
 package_windows_zip() {
-  local folder root
+  local folder root contents
   folder=$(folder_of windows)
   root=$work/shisoku-$version-windows-x86_64
   mkdir -p "$root"
   for program in shisoku.exe shisoku-utf8.exe; do
     strip_into "$folder" "$program" "$root/$program"
   done
-  sed 's/$/\r/' LICENSE >"$root/LICENSE"
-  sed "s/@VERSION@/$version/; s/\$/\r/" tools/readme-windows.in \
-    >"$root/README.txt"
+  sed 's/$/\r/' LICENSE >"$root/LICENSE.txt"
+  readme tools/readme-windows.in "$folder" x86-64 >"$work/README.txt"
+  windows_text "$work/README.txt" "$root/README.txt"
+  windows_text NEWS.md "$root/NEWS.txt"
+  cp "$folder/manual/manual-en.txt" "$folder/manual/manual-ja.txt" "$root/"
+  contents=$(contents_of windows static)
+  write_notices "$contents" "$root/NOTICES.txt" --crlf
   python3 tools/archive.py "$stage/$(basename "$root").zip" "$root"
+  sbom "$(basename "$root").zip" "$contents"
 }
 
-# The static site; beside it the page that is whole in one file.
+# The static site with NEWS.md, the page whole in one file and the
+# notices; beside it that page again.
 package_web() {
-  local folder root
+  local folder root contents
   folder=$(folder_of web)
   root=$work/shisoku-$version-web
   cp -R "$folder/web" "$root"
+  cp NEWS.md "$root/NEWS.md"
+  cp "$folder/shisoku.html" "$root/shisoku.html"
+  contents=$(contents_of web static)
+  write_notices "$contents" "$root/NOTICES.txt"
   python3 tools/archive.py "$stage/$(basename "$root").tar.gz" "$root"
+  sbom "$(basename "$root").tar.gz" "$contents"
   cp "$folder/shisoku.html" "$stage/shisoku.html"
+  sbom shisoku.html "$contents"
 }
 
 for name in "${builds[@]}"; do
@@ -227,18 +371,21 @@ for name in "${builds[@]}"; do
     *) package_deb "$name"; package_linux_tarball "$name" ;;
   esac
 done
+package_source
 
+release_notes >"$stage/shisoku-$version-notes.md"
 find "$stage" -maxdepth 1 -type f -printf '%f\n' | sort >"$work/names"
 (cd "$stage" && xargs sha256sum <"$work/names" >"$work/SHA256SUMS")
 mv "$work/SHA256SUMS" "$stage/"
+tools/sign_sums.sh "$stage"
 mkdir -p "$dist"
-find "$dist" -mindepth 1 -maxdepth 1 \( -name 'shisoku*' -o -name SHA256SUMS \) \
-  -type f -delete
+find "$dist" -mindepth 1 -maxdepth 1 \( "${release_files[@]}" \) -type f -delete
 cp "$stage"/* "$dist/"
 say "dist/ ($dist), in bytes:"
 (cd "$dist" && stat -c '%12s  %n' -- *)
 
 if $check; then
   say "checking every artifact (tests/release/test_release.py)"
-  python3 tests/release/test_release.py --dist "$dist" --only "$only"
+  python3 tests/release/test_release.py --dist "$dist" --only "$only" \
+    --maps "$work/maps"
 fi

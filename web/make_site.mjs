@@ -1,10 +1,12 @@
 // The build's last step for the site (cmake/web.cmake runs it once the
 // other files are in the site folder):
 //
-//   node web/make_site.mjs --from web --site build-web/web \
-//       --single build-web/shisoku.html [--source-url URL]
+//   node web/make_site.mjs --from web --doc doc/web.md --site build-web/web \
+//       --single build-web/shisoku.html --version 1.0.0 [--source-url URL]
 //
-// - index.html, with a link to the source when its address is given;
+// - index.html, with the version beside the licence links, a link to the
+//   source when its address is given, and
+//   the help's paragraphs that doc/web.md holds (written there once);
 // - sw.js, the service worker, with the list of the site's files and a
 //   cache name made from their contents, so that a new build has a new one;
 // - the single file: the same page with its module, its scripts and its
@@ -19,12 +21,14 @@ import { parseArgs } from "node:util";
 const { values: args } = parseArgs({
   options: {
     from: { type: "string" },
+    doc: { type: "string" },
     site: { type: "string" },
     single: { type: "string" },
+    version: { type: "string" },
     "source-url": { type: "string", default: "" },
   },
 });
-for (const name of ["from", "site", "single"]) {
+for (const name of ["from", "doc", "site", "single", "version"]) {
   if (!args[name]) throw new Error(`make_site.mjs: --${name} is missing`);
 }
 
@@ -39,8 +43,31 @@ function withSourceLink(html, url) {
   const link = url ? ` ·\n<a href="${escapeHtml(url)}">source code</a>` : "";
   return html.replace(SOURCE_MARK, link);
 }
-const index = withSourceLink(readFileSync(join(args.from, "index.html"), "utf8"),
-                             args["source-url"]);
+const VERSION_MARK = "<!-- version -->";
+function withVersion(html, version) {
+  if (!html.includes(VERSION_MARK)) throw new Error(`index.html has no ${VERSION_MARK}`);
+  return html.replace(VERSION_MARK, `shisoku ${escapeHtml(version)} ·\n`);
+}
+// Each "page help: NAME" mark of index.html gets the paragraph doc/web.md
+// holds between the same mark and the end mark, as plain text: the doc's
+// words are the page's, so they may hold no Markdown.
+const HELP_MARK = /<!-- page help: ([^>]+?) -->/g;
+function withHelp(html, doc) {
+  const texts = new Map();
+  for (const [, name, text] of doc.matchAll(
+    /<!-- page help: ([^>]+?) -->\n([\s\S]*?)\n<!-- end of page help -->/g)) {
+    if (/[`*_[\]<>\\]/.test(text)) throw new Error(`${args.doc}: page help "${name}" holds Markdown`);
+    texts.set(name, text);
+  }
+  return html.replace(HELP_MARK, (_, name) => {
+    if (!texts.has(name)) throw new Error(`${args.doc} has no page help "${name}"`);
+    return escapeHtml(texts.get(name));
+  });
+}
+const index = withHelp(
+  withVersion(withSourceLink(readFileSync(join(args.from, "index.html"), "utf8"),
+    args["source-url"]), args.version),
+  readFileSync(args.doc, "utf8"));
 writeFileSync(join(args.site, "index.html"), index);
 
 const siteFiles = readdirSync(args.site).filter(f => f !== "sw.js").sort();
@@ -112,6 +139,7 @@ function inlineStyle(file) {
 const LICENCES = [
   ["LICENSE.txt", "licence-shisoku", "shisoku's licence"],
   ["xterm-LICENSE.txt", "licence-xterm", "xterm.js's licence"],
+  ["addon-fit-LICENSE.txt", "licence-addon-fit", "the fit add-on's licence"],
 ];
 
 function singleFile() {

@@ -1,7 +1,7 @@
 #include "console/fault_check.hpp"
 
-#include "dialogue/console_output.hpp"
-#include "dialogue/process_end.hpp"
+#include "dialogue/output/console_output.hpp"
+#include "dialogue/output/process_end.hpp"
 
 namespace shisoku {
 

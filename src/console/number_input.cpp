@@ -1,17 +1,20 @@
 #include "console/number_input.hpp"
 
+#include <array>
 #include <cstddef>
-#include <optional>
-#include <string_view>
+#include <cstring>
 
 #include "console/character_class.hpp"
 #include "console/number_syntax.hpp"
-#include "console/working_precision/operand_conversion.hpp"
+#include "console/operand_conversion.hpp"
+#include "console/working_precision/decimal_to_extended.hpp"
 
 namespace shisoku {
 namespace {
 
 constexpr std::size_t kMaxIntegerDigits = 65535;
+static_assert(kMaxFieldLength <= kMaxDecimalDigits,
+              "every digit of a field goes to the conversion");
 
 // Takes white space; returns the first other byte where it stands, or
 // nullptr at the end of the input. The white space of each block is taken
@@ -53,11 +56,20 @@ std::int16_t Signed(bool negative, std::uint32_t value) {
   return static_cast<std::int16_t>(value);
 }
 
-// Any field but the short one: on no common path, so out of line.
-[[gnu::noinline]] Flagged<ExtendedBits> LongFieldMagnitude(
-    std::string_view field) {
-  FieldCopy copy;
-  return DecimalToExtended(DecimalValue(field, copy));
+// The value of a field without its sign, from what the scan found.
+Flagged<ExtendedBits> Magnitude(const NumberField& field) {
+  return DecimalToExtended(field.significand, field.IntegerDigits(),
+                           field.FractionDigits(), field.scale);
+}
+
+// A field that goes on past kMaxFieldLength characters stops there, and
+// what the scan made of the part behind them does not count: its first
+// characters are scanned again, from a copy that ends with them.
+[[gnu::noinline]] Flagged<ExtendedBits> CutFieldMagnitude(const char* start) {
+  std::array<char, kMaxFieldLength + 1> copy;
+  std::memcpy(copy.data(), start, kMaxFieldLength);
+  copy[kMaxFieldLength] = InputStream::kSentinel;
+  return Magnitude(ScanNumberField(copy.data()));
 }
 
 }  // namespace
@@ -106,20 +118,15 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
     input.SetPosition(field.start);
     return ReadOutcome::NotANumber;
   }
-  // A field stops after kMaxFieldLength characters, and what the scan
-  // made of the part behind them does not count.
-  std::optional<ShortValue> short_value;
-  const char* end = field.start + kMaxFieldLength;
+  Flagged<ExtendedBits> magnitude;
   if (field.Length() <= kMaxFieldLength) [[likely]] {
-    short_value = ShortValueOf(field);
-    end = field.end;
+    input.SetPosition(field.end);
+    magnitude = Magnitude(field);
+  } else {
+    input.SetPosition(field.start + kMaxFieldLength);
+    magnitude = CutFieldMagnitude(field.start);
   }
-  input.SetPosition(end);
-  target = ConvertOperand(
-      short_value
-          ? ShortDecimalToExtended(short_value->significand, short_value->scale)
-          : LongFieldMagnitude({field.start, end}),
-      field.negative);
+  target = ConvertOperand(magnitude, field.negative);
   return ReadOutcome::Stored;
 }
 

@@ -8,15 +8,12 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "console/character_class.hpp"
 #include "console/input_stream.hpp"
-#include "console/working_precision/decimal_to_extended.hpp"
 
 namespace shisoku {
 
@@ -28,20 +25,31 @@ static_assert(kMaxFieldLength <= InputStream::kMaxKept + 1,
 // finite or too large, so the exponent saturates here and never overflows.
 inline constexpr std::int64_t kExponentCeiling = 1'000'000'000;
 
-// A field where it stands in memory, as one scan takes it apart.
+// A field where it stands in memory, as one scan takes it apart. Its value
+// is the digits before and after the point, read as one integer, times
+// 10^scale.
 struct NumberField {
   const char* start;
-  const char* integer;  // the first digit, after the sign
   const char* end;
   bool negative;
-  std::ptrdiff_t digits;           // before and after the point
-  std::ptrdiff_t fraction_digits;  // after the point
-  std::int64_t exponent;           // within -kExponentCeiling..kExponentCeiling
-  // The digits before and after the point as one integer: exact for up to
-  // 19 of them, wrapped beyond.
+  const char* digits;          // the first digit, after the sign
+  std::size_t digit_count;     // before and after the point
+  std::size_t fraction_count;  // after the point
+  // The exponent less the digits after the point; the exponent is within
+  // -kExponentCeiling..kExponentCeiling.
+  std::int64_t scale;
+  // All the digits as one integer: exact for up to 19 of them, wrapped
+  // beyond.
   std::uint64_t significand;
 
   std::size_t Length() const { return static_cast<std::size_t>(end - start); }
+  std::string_view IntegerDigits() const {
+    return {digits, digit_count - fraction_count};
+  }
+  // Behind the point; empty when no digit follows one, or no point.
+  std::string_view FractionDigits() const {
+    return {digits + (digit_count - fraction_count) + 1, fraction_count};
+  }
 };
 
 namespace number_syntax {
@@ -79,58 +87,28 @@ inline NumberField ScanNumberField(const char* p) {
   NumberField field;
   field.start = p;
   p = SkipSign(p, field.negative);
-  field.integer = p;
+  field.digits = p;
   std::uint64_t significand = 0;
   p = TakeDigits(p, significand);
-  field.digits = p - field.integer;
-  field.fraction_digits = 0;
+  field.digit_count = static_cast<std::size_t>(p - field.digits);
+  field.fraction_count = 0;
   if (*p == '.') {
     const char* const fraction = ++p;
     p = TakeDigits(p, significand);
-    field.fraction_digits = p - fraction;
-    field.digits += field.fraction_digits;
+    field.fraction_count = static_cast<std::size_t>(p - fraction);
+    field.digit_count += field.fraction_count;
   }
   field.significand = significand;
-  field.exponent = 0;
+  std::int64_t exponent = 0;
   if (*p == 'e' || *p == 'E') [[unlikely]] {
     bool negative_exponent;
     p = SkipSign(p + 1, negative_exponent);
-    std::int64_t exponent = 0;
     p = TakeExponentDigits(p, exponent);
-    field.exponent = negative_exponent ? -exponent : exponent;
+    if (negative_exponent) exponent = -exponent;
   }
+  field.scale = exponent - static_cast<std::int64_t>(field.fraction_count);
   field.end = p;
   return field;
 }
-
-// The value of the common short field, without its sign: significand x
-// 10^scale, the significand from the scan. A field is short with at most 19
-// digits (leading zeros included) and a scale within kMaxShortScale, or a
-// value of zero.
-struct ShortValue {
-  std::uint64_t significand;
-  int scale;
-};
-
-inline std::optional<ShortValue> ShortValueOf(const NumberField& field) {
-  constexpr std::ptrdiff_t kMaxShortDigits = 19;
-  if (field.digits > kMaxShortDigits) [[unlikely]]
-    return std::nullopt;
-  if (field.significand == 0) return ShortValue{0, 0};  // zero at any scale
-  const std::int64_t scale = field.exponent - field.fraction_digits;
-  if (scale < -kMaxShortScale || scale > kMaxShortScale) [[unlikely]] {
-    return std::nullopt;
-  }
-  return ShortValue{field.significand, static_cast<int>(scale)};
-}
-
-// Room for a whole field and the stop byte after it.
-using FieldCopy = std::array<char, kMaxFieldLength + 1>;
-
-// The value of any whole field `text` (at most kMaxFieldLength characters),
-// without its sign: its significant digits times 10^scale, leading zeros
-// dropped and trailing ones moved into the scale, which keeps more fields
-// on the short exact conversion. The digits are gathered in `copy`.
-DecimalNumber DecimalValue(std::string_view text, FieldCopy& copy);
 
 }  // namespace shisoku

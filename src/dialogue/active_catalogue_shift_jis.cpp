@@ -1,8 +1,9 @@
 // shisoku writes the catalogue as it stands: Shift-JIS.
-#include "dialogue/active_catalogue.hpp"
+#include "dialogue/dialogue_runs.hpp"
+#include "dialogue/output/active_catalogue.hpp"
 
 namespace shisoku {
 
-constinit const TextLayout kActiveTexts = LayOutTexts(kCatalogue);
+constinit const TextLayout kActiveTexts = LayOutDialogueTexts(kCatalogue);
 
 }  // namespace shisoku

@@ -1,7 +1,7 @@
 // The calculation of Z, every step checked.
 #pragma once
 
-#include "dialogue/operation.hpp"
+#include "dialogue/output/operation.hpp"
 
 namespace shisoku {
 

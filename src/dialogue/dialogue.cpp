@@ -6,9 +6,9 @@
 #include "console/input_stream.hpp"
 #include "console/number_input.hpp"
 #include "dialogue/calculation.hpp"
-#include "dialogue/catalogue.hpp"
-#include "dialogue/console_output.hpp"
-#include "dialogue/operation.hpp"
+#include "dialogue/output/catalogue.hpp"
+#include "dialogue/output/console_output.hpp"
+#include "dialogue/output/operation.hpp"
 
 namespace shisoku {
 namespace {
@@ -43,7 +43,8 @@ class Dialogue {
   }
 
  private:
-  // One cycle; true when another one follows.
+  // One cycle; true when another one follows. The runs of texts it writes
+  // between two reads are those of dialogue_runs.hpp.
   bool RunCycle() {
     const std::uint64_t consumed_before = input_.Consumed();
     const TextLayout& texts = kActiveTexts;

@@ -1,7 +1,7 @@
 #include "dialogue/start_up.hpp"
 
 #include "console/working_precision/working_precision.hpp"
-#include "dialogue/console_output.hpp"
+#include "dialogue/output/console_output.hpp"
 #include "platform/host.hpp"
 
 namespace shisoku {

@@ -1,7 +1,7 @@
 // The few calls this program makes to the host system. Everything else is
-// host-independent; one implementation file per host (host_linux.cpp,
-// host_windows.cpp, host_wasi.cpp for the web page), and test builds link an
-// in-memory host instead.
+// host-independent; the implementation is host_windows.cpp on Windows, and
+// host_posix.cpp with host_linux.cpp or host_wasi.cpp (the web page)
+// elsewhere; test builds link an in-memory host instead.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,9 @@ namespace shisoku::host {
 std::size_t ReadStandardInput(char* buffer, std::size_t capacity);
 
 // Writes all `size` bytes to standard output, or as many as the host takes.
-// Returns false when a write failed; the caller never reports it.
-bool WriteStandardOutput(const char* data, std::size_t size);
+// A failed write is not reported: the text is lost, and nothing else
+// changes.
+void WriteStandardOutput(const char* data, std::size_t size);
 
 // Writes one message to standard error in a single call, untranslated.
 void WriteStandardError(const char* data, std::size_t size);

@@ -1,24 +1,21 @@
-// The Linux host: POSIX descriptors 0, 1 and 2, poll, and sigaction.
+// The Linux host beyond what it shares with WASI (host_posix.cpp): waiting
+// on a non-blocking descriptor with poll, and the signals.
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/host.hpp"
+#include "platform/host_posix.hpp"
 
 namespace shisoku::host {
 
-namespace {
+namespace posix {
 
-// A descriptor may come with O_NONBLOCK set by whoever opened it (the flag
-// belongs to the open file, shared with every process holding it). Then
-// EAGAIN means "not yet", never the end or a failure: wait until the
-// descriptor is ready and try again. Returns false only when the wait
-// itself fails.
-bool AwaitReady(int fd, short events) {
-  struct pollfd entry = {fd, events, 0};
+bool AwaitReady(int fd, bool for_writing) {
+  struct pollfd entry = {fd, static_cast<short>(for_writing ? POLLOUT : POLLIN),
+                         0};
   while (true) {
     const int n = ::poll(&entry, 1, -1);
     // Ready, or an error or hang-up on the descriptor, which the next read
@@ -28,56 +25,7 @@ bool AwaitReady(int fd, short events) {
   }
 }
 
-bool NotYet(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
-}  // namespace
-
-std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
-  while (true) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, capacity);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    if (NotYet(errno) && AwaitReady(STDIN_FILENO, POLLIN)) continue;
-    return 0;  // a failed read is the end of the input
-  }
-}
-
-static bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (NotYet(errno) && AwaitReady(fd, POLLOUT)) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteStandardOutput(const char* data, std::size_t size) {
-  return WriteAll(STDOUT_FILENO, data, size);
-}
-
-void WriteStandardError(const char* data, std::size_t size) {
-  // One write call: the message is short enough to reach the device whole.
-  // Standard error is often the same open pipe as standard output, so it
-  // may be non-blocking and full too.
-  while (true) {
-    if (::write(STDERR_FILENO, data, size) >= 0) return;
-    if (errno == EINTR) continue;
-    if (NotYet(errno) && AwaitReady(STDERR_FILENO, POLLOUT)) continue;
-    return;
-  }
-}
-
-bool StandardOutputIsCharacterDevice() {
-  struct stat info;
-  return ::fstat(STDOUT_FILENO, &info) == 0 && S_ISCHR(info.st_mode);
-}
-
-bool LineBreakIsCrLf() { return false; }
+}  // namespace posix
 
 static void EndOnInterrupt(int) { ::_exit(1); }
 
@@ -114,7 +62,5 @@ void CatchInterrupt() {
   Ignore(SIGPIPE);
   Ignore(SIGXFSZ);
 }
-
-[[noreturn]] void ExitProcess(int status) { ::_exit(status); }
 
 }  // namespace shisoku::host

@@ -95,22 +95,22 @@ std::size_t WholeCharacters(const char* data, std::size_t size,
   return end;
 }
 
-// Writes UTF-8 text to a console as UTF-16; false when a write failed.
-bool WriteConsoleText(HANDLE console, const char* data, std::size_t size) {
+// Writes UTF-8 text to a console as UTF-16; stops at a failed write.
+void WriteConsoleText(HANDLE console, const char* data, std::size_t size) {
   wchar_t units[kConsoleUnits];
   while (size > 0) {
     const std::size_t bytes = WholeCharacters(data, size, kConsoleUnits);
     const int count =
         ::MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(bytes), units,
                               static_cast<int>(kConsoleUnits));
-    if (count <= 0) return false;
+    if (count <= 0) return;
     const wchar_t* next = units;
     DWORD left = static_cast<DWORD>(count);
     while (left > 0) {
       DWORD written = 0;
       if (!::WriteConsoleW(console, next, left, &written, nullptr) ||
           written == 0) {
-        return false;
+        return;
       }
       next += written;
       left -= written;
@@ -118,7 +118,6 @@ bool WriteConsoleText(HANDLE console, const char* data, std::size_t size) {
     data += bytes;
     size -= bytes;
   }
-  return true;
 }
 
 }  // namespace
@@ -155,20 +154,20 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   return got;
 }
 
-bool WriteStandardOutput(const char* data, std::size_t size) {
+void WriteStandardOutput(const char* data, std::size_t size) {
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) return size == 0;
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
   if (kTextsAreUtf8 && IsConsole(output)) {
-    return WriteConsoleText(output, data, size);
+    WriteConsoleText(output, data, size);
+    return;
   }
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
     const DWORD written = WriteSome(output, data, chunk);
-    if (written == 0) return false;
+    if (written == 0) return;
     data += written;
     size -= written;
   }
-  return true;
 }
 
 void WriteStandardError(const char* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogue/operation.hpp"
+#include "dialogue/output/operation.hpp"
 #include "support/transcript.hpp"
 
 namespace shisoku::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/catalogue.hpp"
+#include "dialogue/output/catalogue.hpp"
 
 namespace shisoku::test {
 

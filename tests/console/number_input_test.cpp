@@ -36,6 +36,28 @@ std::int16_t SixtyFiveThousandOnes() {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(residue));
 }
 
+// Reads the case's line with blocks of at most `read_limit` bytes. A line
+// that starts with white space is also read `after_a_read` that stopped in
+// front of it, as every read of a run but the first stands: only there is
+// the line already buffered for the one-digit fast path.
+void ExpectIntegerRead(const IntegerCase& c, std::size_t read_limit,
+                       bool after_a_read) {
+  SCOPED_TRACE(after_a_read ? "after a read" : "first read");
+  std::string line(after_a_read ? 1 : 0, '9');
+  line.append(c.line);
+  Feed(line, read_limit);
+  InputStream input;
+  std::int16_t target = 4242;
+  if (after_a_read) {
+    ASSERT_EQ(ReadInteger(input, target), ReadOutcome::Stored);
+    ASSERT_EQ(target, 9);
+    target = 4242;
+  }
+  EXPECT_EQ(ReadInteger(input, target), c.outcome);
+  EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242);
+  EXPECT_EQ(Rest(input), c.rest);
+}
+
 TEST(ReadInteger, TypedLines) {
   const IntegerCase cases[] = {
       {"1\n", ReadOutcome::Stored, 1, "\n"},
@@ -54,6 +76,8 @@ TEST(ReadInteger, TypedLines) {
       // One digit between white space, as answers mostly stand.
       {" 7 8\n", ReadOutcome::Stored, 7, " 8\n"},
       {"\n7\r\n", ReadOutcome::Stored, 7, "\n"},
+      // Not one digit: the second is part of the number too.
+      {"\n12\n", ReadOutcome::Stored, 12, "\n"},
       {"\t7\x1A"
        "8",
        ReadOutcome::Stored, 7, ""},
@@ -100,12 +124,10 @@ TEST(ReadInteger, TypedLines) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.line.substr(0, 40));
       SCOPED_TRACE(read_limit);
-      Feed(c.line, read_limit);
-      InputStream input;
-      std::int16_t target = 4242;
-      EXPECT_EQ(ReadInteger(input, target), c.outcome);
-      EXPECT_EQ(target, c.outcome == ReadOutcome::Stored ? c.value : 4242);
-      EXPECT_EQ(Rest(input), c.rest);
+      ExpectIntegerRead(c, read_limit, false);
+      if (!c.line.empty() && IsWhiteSpace(c.line[0])) {
+        ExpectIntegerRead(c, read_limit, true);
+      }
     }
   }
 }
@@ -199,7 +221,9 @@ TEST(ReadDouble, TypedLines) {
        "\n"},
       {"18446744073709551617\n", ReadOutcome::Stored, 18446744073709551616.0,
        "\n"},
+      {"9999999999999999999\n", ReadOutcome::Stored, 1e19, "\n"},
       {"99999999999999999999\n", ReadOutcome::Stored, 1e20, "\n"},
+      {"0000000000000000000001\n", ReadOutcome::Stored, 1, "\n"},
       {"0.0000000000000000000025\n", ReadOutcome::Stored, 2.5e-21, "\n"},
       {"3e27\n", ReadOutcome::Stored, 3e27, "\n"},
       {"3e28\n", ReadOutcome::Stored, 3e28, "\n"},
@@ -211,8 +235,8 @@ TEST(ReadDouble, TypedLines) {
       {"-0.000e-99\n", ReadOutcome::Stored, kNegativeZero, "\n"},
       // A field stops after 255 characters. 1 and 299 zeros: the field is
       // 1e254, the other 45 zeros are the next field, zero.
-      {"1" + std::string(299, '0') + "\n", ReadOutcome::Stored, 1e254,
-       std::string(45, '0') + "\n"},
+      {std::string(1, '1') + std::string(299, '0') + "\n", ReadOutcome::Stored,
+       1e254, std::string(45, '0') + "\n"},
       {std::string(45, '0') + "\n", ReadOutcome::Stored, 0, "\n"},
       // "1e", 252 zeros and a 5 make 255 characters: 1e5; the 7 stays.
       {"1e" + std::string(252, '0') + "57\n", ReadOutcome::Stored, 1e5, "7\n"},

@@ -1,4 +1,4 @@
-#include "console/working_precision/operand_conversion.hpp"
+#include "console/operand_conversion.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@
 
 namespace shisoku {
 namespace {
-
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 // Below 2^1023, zeros, subnormals and normals of both signs: the narrowing
 // raises no reported condition, which is why ConvertOperand does not read

@@ -4,7 +4,8 @@
 # alone and stripped, the manual pages and the changelog compressed with
 # gzip -9n, the licence in the copyright file), the programs and pages
 # used from a scratch root, and a second build of the same sources in
-# another folder, under another umask, giving the same bytes.
+# another folder, under another umask, giving the same bytes, the two
+# packaged at the same time and neither writing outside its own folders.
 # Usage: test_package.sh BUILD_DIR CPACK CMAKE SOURCE_DIR
 set -u
 build=$1
@@ -13,7 +14,8 @@ cmake=$3
 source=$4
 
 for tool in "$cpack:cmake" dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file \
-  lintian:lintian man:man-db readelf:binutils gzip:gzip; do
+  lintian:lintian man:man-db readelf:binutils gzip:gzip strace:strace \
+  python3:python3; do
   command -v "${tool%%:*}" >/dev/null 2>&1 || {
     echo "FAIL: ${tool%%:*} not found: install Debian's ${tool#*:}"
     exit 1
@@ -29,10 +31,11 @@ fail() {
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
 make_package() { # BUILD_DIR OUTPUT_DIR: the one .deb, on standard output
+  # (why it failed, on standard error: the caller captures the output)
   "$cpack" -G DEB --config "$1/CPackConfig.cmake" -B "$2" \
-    >"$2.log" 2>&1 || { cat "$2.log"; fail "cpack in $1"; }
+    >"$2.log" 2>&1 || { cat "$2.log"; fail "cpack in $1"; } >&2
   set -- "$2"/*.deb
-  [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one package, found: $*"
+  [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one package, found: $*" >&2
   echo "$1"
 }
 umask 022
@@ -59,8 +62,14 @@ version=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' "$source/debian/changelog")
   fail "version $(field Version), the changelog says $version"
 [ "$(field Section)" = math ] || fail "section"
 [ "$(field Priority)" = optional ] || fail "priority"
-[ "$(field Maintainer)" = "$(cached SHISOKU_MAINTAINER)" ] ||
-  fail "maintainer $(field Maintainer)"
+# The configured Maintainer, else the newest changelog entry's author.
+maintainer=$(cached SHISOKU_MAINTAINER)
+[ -n "$maintainer" ] || maintainer=$(sed -n '/^ -- /{s/^ -- \([^>]*>\).*/\1/p;q}' \
+  "$source/debian/changelog")
+[ "$(field Maintainer)" = "$maintainer" ] ||
+  fail "maintainer $(field Maintainer), not $maintainer"
+[ "$(field Homepage)" = "$(cached SHISOKU_SOURCE_URL)" ] ||
+  fail "Homepage '$(field Homepage)', not the project's address"
 field Depends | grep -q -E '^libc6 \(>= [0-9.]+\)$' ||
   fail "Depends: $(field Depends)"
 [ -n "$(field Description)" ] || fail "no description"
@@ -103,8 +112,9 @@ done
 for language in man1 ja/man1; do
   [ "$(readlink "$root/share/man/$language/shisoku-utf8.1.gz")" = \
     shisoku.1.gz ] || fail "$language/shisoku-utf8.1.gz is no link"
+  # man/'s page, with the project's address if any (cmake/manual_pages.cmake)
   gzip -dc "$root/share/man/$language/shisoku.1.gz" |
-    cmp -s - "$source/man/${language%man1}shisoku.1" ||
+    cmp -s - "$build/manual/${language%man1}shisoku.1" ||
     fail "$language/shisoku.1.gz is not the page"
 done
 gzip -dc "$root/share/doc/shisoku/changelog.gz" |
@@ -168,12 +178,34 @@ second=$work/second
     "-DCMAKE_BUILD_TYPE=$(cached CMAKE_BUILD_TYPE)" \
     "-DCMAKE_CXX_COMPILER=$(cached CMAKE_CXX_COMPILER)" \
     "-DSHISOKU_ARITHMETIC=$(cached SHISOKU_ARITHMETIC)" \
-    "-DSHISOKU_MAINTAINER=$(cached SHISOKU_MAINTAINER)" >"$work/second.log" &&
-    "$cmake" --build "$second" --parallel "$(nproc)" \
-      --target shisoku-package shisoku-utf8-package shisoku_manual_pages \
-      shisoku_changelog >>"$work/second.log"
+    "-DSHISOKU_MAINTAINER=$(cached SHISOKU_MAINTAINER)" \
+    "-DSHISOKU_SOURCE_URL=$(cached SHISOKU_SOURCE_URL)" >"$work/second.log" &&
+    "$cmake" --build "$second" --parallel "$(nproc)" >>"$work/second.log"
 ) 2>&1 || { cat "$work/second.log"; fail "second build"; }
-again=$(make_package "$second" "$work/again") || exit 1
-cmp "$deb" "$again" || fail "two builds of the same sources differ"
+
+# Both trees packaged at the same time, each watched by strace: neither
+# writes outside its build tree and the folder its package goes to (cpack
+# -B, else the folder cpack runs in), and both give the first package's
+# bytes. Both trees are built whole, so cpack has nothing to compile.
+(cd "$work" && strace -f -qq -e trace=%file -o "$work/first.trace" \
+  "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/once-more" \
+  >"$work/once-more.log" 2>&1) &
+first=$!
+(cd "$second" && strace -f -qq -e trace=%file -o "$work/second.trace" \
+  "$cpack" -G DEB --config "$second/CPackConfig.cmake" \
+  >"$work/again.log" 2>&1) &
+wait $first || { cat "$work/once-more.log"; fail "cpack in $build, beside another"; }
+wait $! || { cat "$work/again.log"; fail "cpack in $second, beside another"; }
+outside=$(python3 "$source/tests/package/written_outside.py" \
+  "$work/first.trace" "$build" "$work/once-more")
+[ -z "$outside" ] || fail "packaging $build wrote outside it:
+$outside"
+outside=$(python3 "$source/tests/package/written_outside.py" \
+  "$work/second.trace" "$second")
+[ -z "$outside" ] || fail "packaging $second wrote outside it:
+$outside"
+for again in "$work"/once-more/*.deb "$second"/*.deb; do
+  cmp "$deb" "$again" || fail "two builds of the same sources differ"
+done
 
 echo "package $(basename "$deb"): lintian-clean, installs, runs, reproducible"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cases/fault_cases.hpp"
-#include "dialogue/output_sink.hpp"
+#include "dialogue/output/output_sink.hpp"
 #include "support/program_run.hpp"
 #include "support/transcript.hpp"
 
@@ -69,6 +69,18 @@ TEST(Sessions, SeveralCyclesAndCarriageReturns) {
                  RejectedCycle() +
                  CalculatingCycle(M::AnnounceDivide, M::ResultDivide, "1.000",
                                   "8.000", "0.125")));
+  EXPECT_EQ(s.status, 0);
+}
+
+// A later choice is read after the white space that the answer before it
+// left: both digits of 12 are the choice, which is rejected, and the 5
+// after it is the answer that ends the run.
+TEST(Sessions, TwoDigitChoiceAfterAnAnswer) {
+  const auto s = RunSession("1\n2\n3\n0\n12\n5\n6\n1\n");
+  EXPECT_EQ(s.output, Host(CalculatingCycle(M::AnnounceAdd, M::ResultAdd,
+                                            "2.000", "3.000", "5.000") +
+                           RejectedCycle()));
+  EXPECT_EQ(s.error, "");
   EXPECT_EQ(s.status, 0);
 }
 

@@ -6,6 +6,8 @@
 # Usage: tests/release/compare.sh DIST [BUILDS]
 #   BUILDS as tools/release.sh --only (default: all of them); with fewer,
 #   only their artifacts are compared, and SHA256SUMS is not.
+# A signature (SHA256SUMS.asc) carries its key and its time: the second
+# release makes none, and DIST's is left out.
 set -euo pipefail
 dist=$(cd "$1" && pwd)
 only=${2:-}
@@ -18,7 +20,8 @@ trap 'rm -rf "$work"' EXIT
   umask 077
   git clone --quiet --no-checkout "$source" "$work/clone"
   git -C "$work/clone" checkout --quiet --detach "$commit"
-  "$work/clone/tools/release.sh" --no-check --dist "$work/dist" \
+  SHISOKU_SIGNING_KEY='' "$work/clone/tools/release.sh" --no-check \
+    --dist "$work/dist" \
     ${only:+--only "$only"}
 ) >"$work/release.log" 2>&1 || {
   cat "$work/release.log"
@@ -40,7 +43,8 @@ for again in "$work/dist"/*; do
   fi
 done
 if [ -z "$only" ]; then
-  diff <(cd "$dist" && ls) <(cd "$work/dist" && ls) || {
+  diff <(find "$dist" -mindepth 1 -maxdepth 1 ! -name SHA256SUMS.asc -printf '%f\n' | sort) \
+    <(find "$work/dist" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort) || {
     echo "compare: the two releases hold different files"
     status=1
   }

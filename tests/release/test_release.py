@@ -2,7 +2,8 @@
 """The release test: unpacks every artifact tools/release.sh left in a
 folder and runs it where it runs.
 
-    python3 tests/release/test_release.py --dist dist [--only BUILDS]
+    python3 tests/release/test_release.py --dist dist --maps MAPS
+                                          [--only BUILDS]
 
 - every name carries the version of CMakeLists.txt, which debian/changelog
   repeats, and SHA256SUMS checks out (sha256sum -c) over all the others;
@@ -16,7 +17,10 @@ folder and runs it where it runs.
   qualifier; the amd64 package installed with dpkg into a root of the
   test's own, its manual pages shown by man in both languages, removed;
 - the zip's shisoku-utf8.exe on a Wine console, the screen read back;
-- the web archive's page in headless Chromium with tests/web/test_web.py.
+- the web archive's page in headless Chromium with tests/web/test_web.py;
+- tests/release/contents_test.py: the notices in every archive against the
+  programs' link maps (MAPS, which tools/release.sh keeps), the SBOMs, the
+  source archives, a signature made and checked with a throwaway key.
 
 --only names the builds whose artifacts are there (tools/release.sh
 --only); the x86-64 (native) one is the reference, so it must be among
@@ -24,6 +28,7 @@ them.
 """
 
 import argparse
+import gzip
 import hashlib
 import io
 import os
@@ -38,12 +43,15 @@ import tempfile
 import time
 import unittest
 import zipfile
+from html import unescape as html_unescape
 from pathlib import Path
 
 sys.dont_write_bytecode = True
 SOURCE = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(SOURCE / "tests" / "terminal"))
 import support  # noqa: E402  (the golden catalogue)
+sys.path.insert(0, str(SOURCE / "tests" / "release"))
+import contents_test  # noqa: E402  (notices, SBOMs, sources, signature)
 from support import calculating_cycle, fault_message  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
@@ -100,7 +108,7 @@ def expected_names(builds):
             names.append(f"shisoku-{VERSION}-windows-x86_64.zip")
         else:
             names.append(f"shisoku-{VERSION}-web.tar.gz")
-    return names
+    return names + [f"shisoku-{VERSION}-notes.md"]
 
 
 # The sessions every program runs. The first is worked out by hand: four
@@ -245,18 +253,25 @@ class LinuxTarballs(Release):
             path = ARGS.dist / f"{top_name}.tar.gz"
             with self.subTest(tarball=path.name):
                 self.check_tarball_members(path, top_name, [
-                    "LICENSE", "README", "man/ja/man1/shisoku.1",
+                    "LICENSE", "NEWS.md", "NOTICES", "README",
+                    "man/ja/man1/shisoku-utf8.1", "man/ja/man1/shisoku.1",
+                    "man/man1/shisoku-utf8.1",
                     "man/man1/shisoku.1", "shisoku", "shisoku-utf8"])
                 folder = WORK / f"tar-{build}"
                 unpack_tarball(path, folder)
                 top = folder / top_name
                 for page, source in (("man/man1/shisoku.1", "man/shisoku.1"),
                                      ("man/ja/man1/shisoku.1",
-                                      "man/ja/shisoku.1"),
-                                     ("LICENSE", "LICENSE")):
-                    self.assertEqual((top / page).read_bytes(),
-                                     (SOURCE / source).read_bytes(), page)
-                readme = (top / "README").read_text(encoding="ascii")
+                                      "man/ja/shisoku.1")):
+                    # man/'s page, then the project's address if there
+                    # is one (ReleaseMetadata).
+                    self.assertTrue((top / page).read_bytes().startswith(
+                        (SOURCE / source).read_bytes()), page)
+                self.assertEqual((top / "LICENSE").read_bytes(),
+                                 (SOURCE / "LICENSE").read_bytes())
+                if build == "native":
+                    self.check_installed_pages(top)
+                readme = (top / "README").read_text(encoding="utf-8")
                 self.assertIn(f"shisoku {VERSION} for Linux on {processor}",
                               readme)
                 for program in static_programs(top):
@@ -266,6 +281,23 @@ class LinuxTarballs(Release):
                     self.assertIn(", stripped", described)
                     runner = [qemu] if qemu else []
                     self.compare_program(program, runner)
+
+    def check_installed_pages(self, top):
+        """The man folder copied where the README says: man finds both
+        pages in both languages, shisoku-utf8(1) too."""
+        share = WORK / "home/.local/share"
+        shutil.copytree(top / "man", share / "man")
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
+                   MANPATH=str(share / "man"))
+        for page in ("shisoku", "shisoku-utf8"):
+            for language, expected in (
+                    ("en", "interactive four-operation calculator"),
+                    ("ja", "テキストコンソールで使う対話式の四則演算電卓")):
+                with self.subTest(man=page, language=language):
+                    out, err, status = run(["man", "--warnings", "-L",
+                                            language, page], env=env)
+                    self.assertEqual((status, err), (0, b""))
+                    self.assertIn(expected, re.sub(r".\x08", "", out.decode()))
 
     def compare_program(self, program, runner):
         reference = (Reference.utf8 if program.name == "shisoku-utf8"
@@ -397,16 +429,18 @@ class WindowsZip(Release):
         self.check_members(entries, top)
         self.assertEqual(sorted(i.filename for i in infos if not i.is_dir()),
                          [f"{top}/{name}" for name in (
-                             "LICENSE", "README.txt", "shisoku-utf8.exe",
-                             "shisoku.exe")])
+                             "LICENSE.txt", "NEWS.txt", "NOTICES.txt",
+                             "README.txt", "manual-en.txt", "manual-ja.txt",
+                             "shisoku-utf8.exe", "shisoku.exe")])
         folder = WORK / "zip" / top
-        for name in ("README.txt", "LICENSE"):
+        for name in ("README.txt", "LICENSE.txt", "NEWS.txt", "NOTICES.txt",
+                     "manual-en.txt", "manual-ja.txt"):
             text = (folder / name).read_bytes()
             self.assertTrue(text.endswith(b"\r\n"))
             self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), name)
-        self.assertEqual((folder / "LICENSE").read_bytes(),
+        self.assertEqual((folder / "LICENSE.txt").read_bytes(),
                          (SOURCE / "LICENSE").read_bytes().replace(b"\n", b"\r\n"))
-        readme = (folder / "README.txt").read_text(encoding="ascii")
+        readme = (folder / "README.txt").read_text(encoding="utf-8-sig")
         for words in ("shisoku-utf8.exe", "shisoku.exe", "code page 932",
                       f"shisoku {VERSION} for Windows"):
             self.assertIn(words, readme)
@@ -489,10 +523,13 @@ class WebArchive(Release):
         path = ARGS.dist / f"{top}.tar.gz"
         with tarfile.open(path) as tar:
             files = [m.name[len(top) + 1:] for m in tar.getmembers() if m.isfile()]
-        self.assertIn("index.html", files)
-        self.assertIn("shisoku.wasm", files)
+        for name in ("index.html", "shisoku.wasm", "shisoku.html",
+                     "NOTICES.txt", "xterm-LICENSE.txt", "addon-fit-LICENSE.txt"):
+            self.assertIn(name, files)
         self.check_tarball_members(path, top, files)
         unpack_tarball(path, WORK / "web")
+        self.assertEqual((WORK / "web" / top / "shisoku.html").read_bytes(),
+                         (ARGS.dist / "shisoku.html").read_bytes())
         env = dict(os.environ)
         env["PYTHONPATH"] = os.pathsep.join(
             filter(None, [env.get("PYTHONPATH"), "/usr/lib/python3/dist-packages"]))
@@ -510,19 +547,221 @@ class WebArchive(Release):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
 
+# What each artifact says about itself: the version, the release notes,
+# the manuals, the READMEs in both languages, the project's address.
+BOM = b"\xef\xbb\xbf"
+
+
+def source_url():
+    """The project's address the release was configured with
+    (tools/release.sh takes it from the environment)."""
+    return os.environ.get("SHISOKU_SOURCE_URL", "")
+
+
+def rendered(page):
+    """A manual page as groff shows it on a UTF-8 device, without
+    overstriking."""
+    out, err, status = run(["groff", "-k", "-ww", "-man", "-Tutf8", "-P-cbou",
+                            "-rLL=200n", str(page)],
+                           env=dict(os.environ, LC_ALL="C.UTF-8"))
+    assert (err, status) == (b"", 0), err
+    return out.decode()
+
+
+def windows_text(data):
+    """A text as the zip holds it: byte-order mark, CR LF."""
+    return BOM + data.replace(b"\n", b"\r\n")
+
+
+class ReleaseMetadata(Release):
+    def setUp(self):
+        super().setUp()
+        self.news = (SOURCE / "NEWS.md").read_bytes()
+        self.version_line = f"shisoku {VERSION}"
+
+    def unpacked(self, name):
+        folder = WORK / f"metadata-{name}"
+        if not folder.exists():
+            path = ARGS.dist / name
+            if name.endswith(".zip"):
+                with zipfile.ZipFile(path) as archive:
+                    archive.extractall(folder)
+            elif name.endswith(".deb"):
+                self.assertEqual(run(["dpkg-deb", "-x", str(path),
+                                      str(folder)])[2], 0)
+            else:
+                unpack_tarball(path, folder)
+        return folder
+
+    def assert_version_line(self, program):
+        """The line `strings` shows in the stripped program."""
+        found = run(["strings", "-a", str(program)])[0].decode().splitlines()
+        self.assertIn(self.version_line, found, str(program))
+
+    def test_notes_in_dist(self):
+        sections = re.split(rb"(?m)^(?=## )", self.news)
+        self.assertTrue(sections[1].startswith(f"## {VERSION} ".encode()),
+                        "NEWS.md's newest section is not this version's")
+        self.assertEqual(
+            (ARGS.dist / f"shisoku-{VERSION}-notes.md").read_bytes(),
+            sections[1])
+
+    def test_linux_artifacts(self):
+        url = source_url()
+        for build in ARGS.builds:
+            if build not in LINUX:
+                continue
+            processor, arch = LINUX[build][:2]
+            top = (self.unpacked(f"shisoku-{VERSION}-linux-{processor}.tar.gz")
+                   / f"shisoku-{VERSION}-linux-{processor}")
+            root = self.unpacked(f"shisoku_{VERSION}_{arch}.deb")
+            with self.subTest(build=build):
+                for program in ("shisoku", "shisoku-utf8"):
+                    self.assert_version_line(top / program)
+                    self.assert_version_line(root / "usr/bin" / program)
+                self.assertEqual((top / "NEWS.md").read_bytes(), self.news)
+                readme = (top / "README").read_text(encoding="utf-8")
+                self.assertIn(f"shisoku {VERSION} for Linux on {processor}",
+                              readme)
+                self.assertIn(f"shisoku {VERSION} (Linux、{processor} 用)",
+                              readme)
+                self.assert_address(readme)
+                for page, heading in (("man/man1/shisoku.1", "REPORTING BUGS"),
+                                      ("man/ja/man1/shisoku.1", "バグの報告")):
+                    text = rendered(top / page)
+                    self.assertEqual(heading in text, bool(url), page)
+                    if not url:
+                        source = ("man/shisoku.1" if "/ja/" not in page
+                                  else "man/ja/shisoku.1")
+                        self.assertEqual((top / page).read_bytes(),
+                                         (SOURCE / source).read_bytes())
+                    if url:
+                        self.assertIn(url, text)
+                    packaged = root / "usr/share" / page.replace(
+                        "shisoku.1", "shisoku.1.gz")
+                    self.assertEqual(gzip.decompress(packaged.read_bytes()),
+                                     (top / page).read_bytes())
+
+                def field(name, deb=ARGS.dist / f"shisoku_{VERSION}_{arch}.deb"):
+                    return run(["dpkg-deb", "-f", str(deb), name])[0].decode().strip()
+                self.assertEqual(field("Homepage"), url)
+                changelog = (SOURCE / "debian/changelog").read_text()
+                author = re.search(r"(?m)^ -- ([^>]*>)", changelog).group(1)
+                self.assertEqual(field("Maintainer"),
+                                 os.environ.get("SHISOKU_MAINTAINER") or author)
+
+    def assert_address(self, readme):
+        url = source_url()
+        for lead in ("Source code and fault reports:",
+                     "ソースコードと不具合の報告先:"):
+            lines = [line for line in readme.splitlines() if lead in line]
+            self.assertEqual(lines, [f"{lead} {url}"] if url else [])
+        self.assertNotIn("@", readme.replace(url, ""))  # no template words left
+
+    def test_windows_zip(self):
+        if "windows" not in ARGS.builds:
+            self.skipTest("no Windows build")
+        top = (self.unpacked(f"shisoku-{VERSION}-windows-x86_64.zip")
+               / f"shisoku-{VERSION}-windows-x86_64")
+        self.assertEqual((top / "NEWS.txt").read_bytes(), windows_text(self.news))
+        raw = (top / "README.txt").read_bytes()
+        # Notepad of any Windows, Japanese or not, takes a byte-order mark
+        # for UTF-8; without one an older one guesses the ANSI code page.
+        self.assertEqual(raw[:11], BOM + b"shisoku ")
+        readme = raw[3:].decode("utf-8")
+        self.assertIn(f"shisoku {VERSION} for Windows on x86-64", readme)
+        self.assertIn(f"shisoku {VERSION} (Windows、x86-64 用)", readme)
+        self.assert_address(readme.replace("\r\n", "\n"))
+
+        # The manual, made from man/'s pages by the Windows build.
+        for name, words in (("manual-en.txt", ("EXIT STATUS",
+                                               "Floating exception: Zero Divide")),
+                            ("manual-ja.txt", ("終了ステータス",
+                                               "テキストコンソールで使う対話式の四則演算電卓"))):
+            raw = (top / name).read_bytes()
+            with self.subTest(manual=name):
+                self.assertTrue(raw.startswith(BOM + b"SHISOKU(1)"))
+                text = raw[3:].decode("utf-8")
+                self.assertNotRegex(text, "[\x08\x1b]")  # plain text
+                self.assertEqual(text.count("\n"), text.count("\r\n"))
+                for word in words + (f"shisoku {VERSION}",):
+                    self.assertIn(word, text)
+                url = source_url()
+                if url:
+                    self.assertIn(url, text)
+
+        # Explorer's Properties: the version resource.
+        if "/usr/lib/python3/dist-packages" not in sys.path:
+            sys.path.append("/usr/lib/python3/dist-packages")
+        try:
+            import pefile
+        except ImportError:
+            self.fail("pefile not found: install Debian's python3-pefile")
+        copyright = next(line for line in (SOURCE / "LICENSE").read_text()
+                         .splitlines() if line.startswith("Copyright "))
+        major, minor, patch = (int(n) for n in VERSION.split("."))
+        for program in ("shisoku", "shisoku-utf8"):
+            with self.subTest(program=program):
+                path = top / f"{program}.exe"
+                self.assert_version_line(path)
+                pe = pefile.PE(str(path))
+                fixed = pe.VS_FIXEDFILEINFO[0]
+                self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS,
+                                  fixed.ProductVersionMS, fixed.ProductVersionLS),
+                                 ((major << 16) | minor, patch << 16) * 2)
+                strings = {}
+                for info in pe.FileInfo[0]:
+                    if info.Key == b"StringFileInfo":
+                        for table in info.StringTable:
+                            strings.update({k.decode(): v.decode()
+                                            for k, v in table.entries.items()})
+                self.assertEqual(
+                    {key: strings.get(key) for key in (
+                        "ProductName", "ProductVersion", "FileVersion",
+                        "OriginalFilename", "LegalCopyright")},
+                    {"ProductName": "shisoku", "ProductVersion": VERSION,
+                     "FileVersion": VERSION,
+                     "OriginalFilename": f"{program}.exe",
+                     "LegalCopyright": copyright})
+                self.assertTrue(strings.get("FileDescription", "")
+                                .startswith(f"{program}: "))
+
+    def test_web_archive(self):
+        if "web" not in ARGS.builds:
+            self.skipTest("no web build")
+        top = self.unpacked(f"shisoku-{VERSION}-web.tar.gz") / f"shisoku-{VERSION}-web"
+        self.assertEqual((top / "NEWS.md").read_bytes(), self.news)
+        self.assert_version_line(top / "shisoku.wasm")
+        url = source_url()
+        for page in (top / "index.html", ARGS.dist / "shisoku.html"):
+            html = page.read_text(encoding="utf-8")
+            with self.subTest(page=page.name):
+                links = re.findall(r'<a href="([^"]*)">source code</a>', html)
+                self.assertEqual([html_unescape(link) for link in links],
+                                 [url] if url else [])
+                # The version beside the licence links; the heading in
+                # Japanese, the English beside it.
+                self.assertRegex(html, f'<footer lang="en">\nshisoku '
+                                 f'{re.escape(VERSION)} ·\n<a href="[^"]+">'
+                                 "shisoku's licence")
+                self.assertRegex(html, '<h1>shisoku — [^<]*四則演算[^<]*'
+                                 '<span lang="en">[^<]*calculator</span></h1>')
+
+
 class Checksums(unittest.TestCase):
     def test_names_and_sums(self):
         present = sorted(p.name for p in ARGS.dist.iterdir())
-        expected = sorted(expected_names(ARGS.builds) + ["SHA256SUMS"])
+        expected = expected_names(ARGS.builds) + contents_test.release_names()
         if "web" in ARGS.builds:
-            expected = sorted(expected + ["shisoku.html"])
-        self.assertEqual(present, expected)
+            expected.append("shisoku.html")
+        self.assertEqual(present, sorted(expected))
         out, err, status = run(["sha256sum", "--strict", "-c", "SHA256SUMS"],
                                cwd=ARGS.dist)
         self.assertEqual(status, 0, (out + err).decode())
         listed = [line.split("  ", 1)[1] for line in
                   (ARGS.dist / "SHA256SUMS").read_text().splitlines()]
-        self.assertEqual(listed, [n for n in present if n != "SHA256SUMS"])
+        self.assertEqual(listed, [n for n in present
+                                  if n not in ("SHA256SUMS", "SHA256SUMS.asc")])
         for name in listed:
             digest = hashlib.sha256((ARGS.dist / name).read_bytes()).hexdigest()
             self.assertIn(f"{digest}  {name}",
@@ -534,6 +773,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", type=Path, required=True)
     parser.add_argument("--only", default=",".join(ALL_BUILDS))
+    # The programs' link maps, a folder per artifact kind (tools/release.sh)
+    parser.add_argument("--maps", type=Path, required=True)
     ARGS, rest = parser.parse_known_args()
     ARGS.dist = ARGS.dist.resolve()
     ARGS.builds = ARGS.only.split(",")
@@ -541,9 +782,11 @@ def main():
         sys.exit("the x86-64 (native) artifacts are the reference: --only "
                  "must name native")
     VERSION, EPOCH = version_and_epoch()
+    contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION, EPOCH,
+                            ARGS.builds)
     for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
                           ("dpkg-deb", "dpkg"), ("man", "man-db"),
-                          ("file", "file"), (WINE, "wine64")):
+                          ("file", "file"), (WINE, "wine64"), ("gpg", "gpg")):
         if shutil.which(tool) is None:
             sys.exit(f"FAIL: {tool} not found: install Debian's {package}")
     WORK = Path(tempfile.mkdtemp(prefix="shisoku_release_"))
@@ -553,7 +796,10 @@ def main():
         loader.sortTestMethodsUsing = None
         suite = unittest.TestSuite()
         for case in (Checksums, NativeReference, LinuxTarballs, DebianPackages,
-                     InstalledPackage, WindowsZip, WebArchive):
+                     InstalledPackage, WindowsZip, WebArchive,
+                     ReleaseMetadata, contents_test.Notices,
+                     contents_test.Sboms, contents_test.SourceArchive,
+                     contents_test.Signature):
             suite.addTests(loader.loadTestsFromTestCase(case))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         # Leaving a build out of --only is not a skip of the release test,

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dialogue/dialogue.hpp"
-#include "dialogue/process_end.hpp"
+#include "dialogue/output/process_end.hpp"
 #include "dialogue/start_up.hpp"
 #include "platform/host.hpp"
 
@@ -22,12 +22,10 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   return n;
 }
 
-bool WriteStandardOutput(const char* data, std::size_t size) {
+void WriteStandardOutput(const char* data, std::size_t size) {
   auto& h = test::Host();
   ++h.output_writes;
-  if (h.options.output_fails) return false;
-  h.output.append(data, size);
-  return true;
+  if (!h.options.output_fails) h.output.append(data, size);
 }
 
 void WriteStandardError(const char* data, std::size_t size) {

@@ -3,13 +3,19 @@
 // instead of ending the process, so comparisons can go on past it.
 #pragma once
 
-#include "console/working_precision/decimal_to_extended.hpp"
+#include <cstdint>
+#include <string_view>
+
 #include "console/working_precision/working_precision.hpp"
+#include "support/digits_to_extended.hpp"
 
 namespace shisoku::test {
 
-inline double StoredOperand(const DecimalNumber& number, bool negative) {
-  working::Extended value = working::FromBits(DecimalToExtended(number).value);
+// The value digits x 10^scale, negated when `negative`.
+inline double StoredOperand(std::string_view digits, std::int64_t scale,
+                            bool negative) {
+  working::Extended value =
+      working::FromBits(DigitsToExtended(digits, scale).value);
   if (negative) value = working::Negate(value);
   return working::Narrow(value).value;
 }

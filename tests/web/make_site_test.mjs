@@ -1,5 +1,5 @@
 // The build's last step (web/make_site.mjs), run again on a copy of a built
-// site: the source link, the service worker's file list and cache name,
+// site: the version, the source link, the service worker's file list and cache name,
 // and a single file that refers to nothing outside itself.
 //
 //   SHISOKU_SITE=build-web/web node --test tests/web/make_site_test.mjs
@@ -15,9 +15,10 @@ const site = resolve(process.env.SHISOKU_SITE ?? "build-web/web");
 const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
 
 // A copy of the site, made again with `options`; returns what it made.
-function remake(folder, options = []) {
+function remake(folder, options = [], doc = null) {
   execFileSync(process.execPath, [join(web, "make_site.mjs"), "--from", web,
-    "--site", join(folder, "web"), "--single", join(folder, "shisoku.html"), ...options],
+    "--doc", doc ?? join(web, "../doc/web.md"), "--site", join(folder, "web"),
+    "--single", join(folder, "shisoku.html"), "--version", "9.8.10", ...options],
     { stdio: "pipe" });
   const read = file => readFileSync(join(folder, file), "utf8");
   return { index: read("web/index.html"), worker: read("web/sw.js"),
@@ -45,6 +46,13 @@ test("the source is linked only when its address is given", t => {
   assert.ok(made.single.includes(link));
 });
 
+test("the version stands beside the licence links", t => {
+  const made = remake(copyOfTheSite(t));
+  const footer = '<footer lang="en">\nshisoku 9.8.10 ·\n<a href="';
+  assert.ok(made.index.includes(`${footer}LICENSE.txt">`), made.index);
+  assert.ok(made.single.includes(`${footer}#licence-shisoku">`));
+});
+
 test("the service worker keeps every file of the site, under a name of this build", t => {
   const folder = copyOfTheSite(t);
   const first = remake(folder);
@@ -67,4 +75,22 @@ test("the single file asks for nothing outside itself", t => {
   // The module's bytes are in it, as the site has them.
   const wasm = single.match(/<script id="shisoku-wasm"[^>]*>([^<]*)<\/script>/)[1];
   assert.deepEqual(Buffer.from(wasm, "base64"), readFileSync(join(site, "shisoku.wasm")));
+});
+
+test("the help's paragraphs are doc/web.md's, and a missing one stops the build", t => {
+  const folder = copyOfTheSite(t);
+  const doc = join(folder, "web.md");
+  const paragraph = lang => `<!-- page help: full-width, ${lang} -->\nHalf & "full" ${lang}\n`
+                            + "<!-- end of page help -->\n";
+  writeFileSync(doc, `# A doc\n\n${paragraph("ja")}\n${paragraph("en")}`);
+  const { index, single } = remake(folder, [], doc);
+  for (const html of [index, single]) {
+    assert.ok(html.includes("<p>Half &#38; &#34;full&#34; ja</p>"), html);
+    assert.ok(html.includes("<p>Half &#38; &#34;full&#34; en</p>"));
+    assert.doesNotMatch(html, /page help/);
+  }
+  writeFileSync(doc, `# A doc\n\n${paragraph("ja")}`);
+  assert.throws(() => remake(folder, [], doc), /has no page help "full-width, en"/);
+  writeFileSync(doc, paragraph("ja").replace("Half", "`Half`") + paragraph("en"));
+  assert.throws(() => remake(folder, [], doc), /holds Markdown/);
 });

@@ -74,17 +74,19 @@ QUIET_SECONDS = float(os.environ.get("SHISOKU_QUIET_SECONDS", "0.3"))
 SIZE_LIMIT_BYTES = 1_000_000
 FIRST_SCREEN_LIMIT_MS = 1000
 
-SITE = SINGLE = PROGRAM = SCREENSHOTS = None
+SITE = SINGLE = PROGRAM = SCREENSHOTS = REST = None
 
-# What a Japanese input method's full-width characters of a number become
-# on the page: the digits, plus, minus, the point, e and E, and the
-# ideographic space.
-HALF_WIDTH = {**{chr(0xFF10 + d): str(d) for d in range(10)},
-              "＋": "+", "－": "-", "．": ".", "ｅ": "e", "Ｅ": "E", "\u3000": " "}
+# What a Japanese input method's characters of a number become on the
+# page: the full-width digits, plus, minus, the point, e and E, and the
+# ideographic space; the minus key's long vowel marks and the typographic
+# minus; the full-stop key's ideographic full stops.
+FOLDS = {**{chr(0xFF10 + d): str(d) for d in range(10)},
+         "＋": "+", "－": "-", "．": ".", "ｅ": "e", "Ｅ": "E", "\u3000": " ",
+         "ー": "-", "ｰ": "-", "−": "-", "。": ".", "｡": "."}
 
 
 def half_width(text):
-    return "".join(HALF_WIDTH.get(c, c) for c in text)
+    return "".join(FOLDS.get(c, c) for c in text)
 
 
 # --- the steps of a session -------------------------------------------------
@@ -158,8 +160,12 @@ class NativeTerminal:
         self.ended = False
 
     def settle(self):
-        """Takes what comes until the program is quiet (waiting) or ends."""
+        """Takes what comes until the program is quiet (waiting) or ends;
+        a program that goes on writing fails the test."""
+        deadline = time.monotonic() + TIMEOUT_SECONDS
         while not self.ended:
+            if time.monotonic() > deadline:
+                raise AssertionError("the native program does not stop writing")
             try:
                 self.stream.feed(self.child.read_nonblocking(65536, timeout=QUIET_SECONDS))
             except pexpect.TIMEOUT:
@@ -208,8 +214,12 @@ class NativeTerminal:
         return self.child.exitstatus
 
     def close(self):
-        if self.child.isalive():
-            self.child.terminate(force=True)
+        # The program leads a session of its own on the pty: everything it
+        # started goes with it.
+        try:
+            os.killpg(self.child.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         self.child.close()
 
 
@@ -861,8 +871,9 @@ class Site(Browser):
         page = Page(self, rows=24)
         links = page.js("return Array.from(document.querySelectorAll('footer a'),"
                         " a => a.getAttribute('href'))")
-        self.assertEqual(links[:2], ["LICENSE.txt", "xterm-LICENSE.txt"])
-        for link in links[:2]:
+        self.assertEqual(links[:3], ["LICENSE.txt", "xterm-LICENSE.txt",
+                                     "addon-fit-LICENSE.txt"])
+        for link in links[:3]:
             with self.subTest(link):
                 text = pathlib.Path(SITE, link).read_text()
                 self.assertIn("Permission is hereby granted", text)
@@ -877,7 +888,7 @@ class FromDisk(Browser):
         self.assertEqual(resources, [])
         self.assertTrue(self.driver.execute_script("return location.protocol") == "file:")
         # Its licences are in it.
-        for anchor in ("licence-shisoku", "licence-xterm"):
+        for anchor in ("licence-shisoku", "licence-xterm", "licence-addon-fit"):
             self.assertIn("Permission is hereby granted", self.driver.execute_script(
                 "return document.getElementById(arguments[0]).textContent", anchor))
 
@@ -938,7 +949,14 @@ class Offline(Browser):
 
 
 def main():
-    global SITE, SINGLE, PROGRAM, SCREENSHOTS
+    configure()
+    unittest.main(module="__main__", argv=[sys.argv[0]] + REST, verbosity=2)
+
+
+def configure():
+    """The command line's files, for this module and for those that use
+    its fixtures (test_input.py)."""
+    global SITE, SINGLE, PROGRAM, SCREENSHOTS, REST
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--site", required=True)
     parser.add_argument("--single", required=True)
@@ -954,7 +972,7 @@ def main():
             sys.exit(f"{path}: not found")
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"{PROGRAM}: not an executable file")
-    unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)
+    REST = rest
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ const site = resolve(process.env.SHISOKU_SITE ?? "build-web/web");
 const native = resolve(process.env.SHISOKU_PROGRAM ?? "build/shisoku-utf8");
 const { runProgram, Abandoned } = await import(pathToFileURL(`${site}/wasi.js`));
 const { LineDiscipline } = await import(pathToFileURL(`${site}/line_discipline.js`));
+const { FAULTS, faultOf } = await import(pathToFileURL(`${site}/texts.js`));
 const module = await WebAssembly.compile(readFileSync(`${site}/shisoku.wasm`));
 
 const concat = parts => Buffer.concat(parts.map(p => Buffer.from(p)));
@@ -86,6 +87,24 @@ test("the same output as the native program", async t => {
       }
     });
   }
+});
+
+// The page names the fault from what the program writes on standard error:
+// each message must have its words in web/texts.js, and every entry there
+// must be a message the program writes. The faulting sessions run the very
+// module the page runs, so the check holds whatever shape the C++ source
+// takes.
+test("each fault message the program writes has the user's words", async () => {
+  const seen = new Set();
+  for (const name of ["Zero Divide", "Invalid", "Overflow", "Overflow of a typed number"]) {
+    const { err, status } = await run(SESSIONS[name], { stdoutIsTerminal: false });
+    assert.equal(status, 1, name);
+    const message = err.toString();
+    assert.ok(FAULTS.has(message.trim()), `${name}: ${JSON.stringify(message)} is not in texts.js`);
+    assert.equal(faultOf(message), FAULTS.get(message.trim()));
+    seen.add(message.trim());
+  }
+  assert.deepEqual([...seen].sort(), [...FAULTS.keys()].sort());
 });
 
 // Operands of every shape for the working precision's integer code, which

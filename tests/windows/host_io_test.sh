@@ -60,7 +60,8 @@ check "written bytes stay written" test "$(cat "$work/o")" = partial
 # A reader that goes away makes the next write fail rather than kill the
 # process or hang.
 ("$@" "$exe" flood </dev/null; echo $? >"$work/flood") | head -c 1 >/dev/null
-check "write to a closed pipe fails" test "$(cat "$work/flood")" = 3
+check "writes to a closed pipe fail and the program goes on" \
+  test "$(cat "$work/flood")" = 4
 
 # Non-blocking pipes (PIPE_NOWAIT), made by the check program itself for a
 # child it starts: Wine's own pipes behave as Windows pipes do, an empty one

@@ -193,14 +193,17 @@ int Copy() {
              shisoku::host::ReadStandardInput(buffer, sizeof buffer)) {
     all.insert(all.end(), buffer, buffer + got);
   }
-  return shisoku::host::WriteStandardOutput(all.data(), all.size()) ? 0 : 3;
+  shisoku::host::WriteStandardOutput(all.data(), all.size());
+  return 0;
 }
 
+// 256 MiB: to a pipe whose reader has gone every write fails at once, and
+// the program goes on to the end.
 int Flood() {
   static char block[65536];
   std::memset(block, 'x', sizeof block);
   for (int i = 0; i < 4096; ++i) {
-    if (!shisoku::host::WriteStandardOutput(block, sizeof block)) return 3;
+    shisoku::host::WriteStandardOutput(block, sizeof block);
   }
   return 4;
 }
@@ -211,7 +214,7 @@ int Echo() {
   char buffer[5000];
   while (std::size_t got =
              shisoku::host::ReadStandardInput(buffer, sizeof buffer)) {
-    if (!shisoku::host::WriteStandardOutput(buffer, got)) return 3;
+    shisoku::host::WriteStandardOutput(buffer, got);
   }
   return 0;
 }
@@ -223,7 +226,7 @@ int Send(std::size_t count) {
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(sizeof block, count - done);
     for (std::size_t i = 0; i < n; ++i) block[i] = PatternByte(done + i);
-    if (!shisoku::host::WriteStandardOutput(block, n)) return 3;
+    shisoku::host::WriteStandardOutput(block, n);
     done += n;
   }
   return 0;
@@ -409,7 +412,8 @@ int LongText() {
     for (int i = 0; i < 40; ++i) text += "\xE5\x9B\x9B";
     text += "\r\n";
   }
-  return shisoku::host::WriteStandardOutput(text.data(), text.size()) ? 0 : 3;
+  shisoku::host::WriteStandardOutput(text.data(), text.size());
+  return 0;
 }
 
 }  // namespace

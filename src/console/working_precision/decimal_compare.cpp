@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 
-#include "console/integer_powers.hpp"
+#include "console/number_formats/integer_powers.hpp"
 #include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"
 
@@ -143,9 +144,8 @@ int CompareDecimalWithBinary(std::string_view digits, std::int64_t scale,
   const std::int64_t shift = scale - exponent;  // decimal x 2^shift vs other
   const std::int64_t decimal_bits = decimal.BitLength();
   const std::int64_t other_bits = other.BitLength();
-  if (decimal_bits == 0 || other_bits == 0) {
-    return decimal_bits == other_bits ? 0 : decimal_bits == 0 ? -1 : 1;
-  }
+  assert(decimal_bits != 0);
+  if (other_bits == 0) return 1;
   // Different lengths decide at once; equal ones fit after the shift.
   if (decimal_bits + shift != other_bits) {
     return decimal_bits + shift < other_bits ? -1 : 1;

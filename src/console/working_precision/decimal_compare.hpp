@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/number_formats/uint128.hpp"
+
 namespace shisoku::exact {
 
-// 128-bit arithmetic, which both compilers and all our hosts provide.
-__extension__ typedef unsigned __int128 Uint128;
-
 // The sign of digits x 10^scale - binary x 2^exponent: negative, zero or
-// positive. `digits` are ASCII decimal digits, at most 255, and |scale| is
-// at most 5631 (the table of powers of five ends there); the caller keeps
-// both values within the double-extended range or near it (binary
-// exponents of about -16500 to 16400), which bounds the work and the
-// storage (three integers of 2 KiB on the stack).
+// positive. `digits` are ASCII decimal digits, at most 255 and not all
+// zero (a zero never needs the comparison), and |scale| is at most 5631
+// (the table of powers of five ends there); the caller keeps both values
+// within the double-extended range or near it (binary exponents of about
+// -16500 to 16400), which bounds the work and the storage (three integers
+// of 2 KiB on the stack).
 int CompareDecimalWithBinary(std::string_view digits, std::int64_t scale,
                              Uint128 binary, std::int64_t exponent);
 

@@ -15,7 +15,6 @@ struct Power {
 // kPowers[i] is 10^(kStep x (kFirst + i)).
 inline constexpr int kStep = 28;
 inline constexpr int kFirst = -179;
-inline constexpr int kLast = 176;
 
 inline constexpr std::array<Power, 356> kPowers = {{
     {0xB491165AC6B0AD76u, 0x6DE87D653E43DF31u, -16777},
@@ -377,7 +376,6 @@ inline constexpr std::array<Power, 356> kPowers = {{
 }};
 
 inline constexpr int kFiveStep = 512;
-inline constexpr int kFiveCount = 10;
 
 inline constexpr std::array<std::uint32_t, 11> kFiveStarts = {
     0, 19, 57, 113, 188, 281, 393, 524, 673, 841, 1027};

@@ -3,19 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
-#include "console/integer_powers.hpp"
+#include "console/number_formats/integer_powers.hpp"
+#include "console/number_formats/uint128.hpp"
 #include "console/working_precision/decimal_compare.hpp"
 #include "console/working_precision/decimal_digits.hpp"
 #include "console/working_precision/decimal_powers.hpp"
 
-namespace shisoku {
+namespace shisoku::decimal_route {
 namespace {
 
 using exact::CompareDecimalWithBinary;
-using u128 = exact::Uint128;
+
+// The significant digits of a decimal, neither the first nor the last of
+// them zero, times 10^scale.
+struct DecimalNumber {
+  std::string_view digits;
+  std::int64_t scale;
+};
 
 // Beyond these leading-digit exponents no digits bring the value back: from
 // 10^4933 on it exceeds the largest extended (about 1.19e4932), and below
@@ -25,7 +34,6 @@ constexpr std::int64_t kBelowSmallest = -4952;
 
 // The unit of the last significand bit of a subnormal: 2^-16382 x 2^-63.
 constexpr std::int64_t kSubnormalUnit = -16445;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 // 10^n = 5^n x 2^n, and 5^0 .. 5^27 fit in 64 bits (5^27 < 2^63).
 constexpr int kMaxExactPower = kMaxShortScale;
@@ -34,7 +42,7 @@ static_assert(kFivePowers.size() == kMaxExactPower + 1);
 // 38 digits always fit in 128 bits: 10^38 < 2^127.
 constexpr std::size_t kApproximatedDigits = 38;
 
-int BitLength(u128 x) {
+int BitLength(Uint128 x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
   return high != 0 ? 64 + std::bit_width(high)
                    : std::bit_width(static_cast<std::uint64_t>(x));
@@ -43,9 +51,9 @@ int BitLength(u128 x) {
 // The value digits x 10^scale lies in [z, z + error] x 2^exponent; with
 // `sticky` (and no error) strictly between z and z + 1.
 struct Approximation {
-  u128 z;
+  Uint128 z;
   std::int64_t exponent;
-  u128 error;
+  Uint128 error;
   bool sticky;
 };
 
@@ -55,7 +63,7 @@ Flagged<ExtendedBits> Infinity() {
 
 // significand x 2^unit, significand below 2^64 or exactly 2^64 after a
 // carry; `unit` is -16445 for a subnormal or zero.
-Flagged<ExtendedBits> Assemble(u128 significand, std::int64_t unit,
+Flagged<ExtendedBits> Assemble(Uint128 significand, std::int64_t unit,
                                bool inexact) {
   if (significand >> 64 != 0) {
     significand >>= 1;
@@ -76,43 +84,36 @@ Flagged<ExtendedBits> Assemble(u128 significand, std::int64_t unit,
 // (1 - 2^-64) x 2^-16382 and 2^-16382. Only asked when the subnormal
 // rounding reached 2^-16382 from below.
 bool TinyBeforeLimit(const DecimalNumber& number) {
-  const u128 middle = (u128{1} << 65) - 1;
+  const Uint128 middle = (Uint128{1} << 65) - 1;
   return CompareDecimalWithBinary(number.digits, number.scale, middle,
                                   -16382 - 65) < 0;
 }
 
 // The one rounding: to 64 bits, or at 2^-16445 for subnormals. Where the
 // approximation leaves the direction or the exactness open, the digits
-// themselves are compared with the binary value in question.
+// themselves are compared with the binary value in question. `a` is a
+// truncated product: its top bit at 127, and an error, so that the value
+// is never taken to be exact without the comparison.
 Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
-  const int top = BitLength(a.z) - 1;
+  assert(BitLength(a.z) == 128 && a.error != 0);
   const std::int64_t unit =
-      std::max<std::int64_t>(a.exponent + top - 63, kSubnormalUnit);
-  std::int64_t shift = unit - a.exponent;
-  if (shift <= 0) {
-    // Only an exact z is this short; it fits in 64 bits.
-    return Assemble(a.z << -shift, unit, false);
-  }
+      std::max<std::int64_t>(a.exponent + 127 - 63, kSubnormalUnit);
+  std::int64_t shift = unit - a.exponent;  // 64, or more for a subnormal
   if (shift > 127) {
     // Deep below the subnormals: give up bits for room, as error.
     const std::int64_t drop = shift - 127;
     a.z = drop >= 128 ? 0 : a.z >> drop;
     a.error = (drop >= 128 ? 0 : a.error >> drop) + 2;
-    a.sticky = false;
     shift = 127;
   }
-  const u128 one = u128{1} << shift;
-  const u128 half = one >> 1;
-  const u128 rest = a.z & (one - 1);
-  const u128 truncated = a.z >> shift;
+  const Uint128 one = Uint128{1} << shift;
+  const Uint128 half = one >> 1;
+  const Uint128 rest = a.z & (one - 1);
+  const Uint128 truncated = a.z >> shift;
 
   bool up = false;
   bool inexact = true;
-  if (a.error == 0) {
-    up = a.sticky ? rest >= half
-                  : rest > half || (rest == half && (truncated & 1) != 0);
-    inexact = a.sticky || rest != 0;
-  } else if (rest <= half && half - rest <= a.error) {
+  if (rest <= half && half - rest <= a.error) {
     const int side = CompareDecimalWithBinary(number.digits, number.scale,
                                               2 * truncated + 1, unit - 1);
     up = side > 0 || (side == 0 && (truncated & 1) != 0);
@@ -126,7 +127,7 @@ Flagged<ExtendedBits> Round(const DecimalNumber& number, Approximation a) {
                                        truncated + 1, unit) != 0;
   }
 
-  const u128 rounded = truncated + (up ? 1 : 0);
+  const Uint128 rounded = truncated + (up ? 1 : 0);
   Flagged<ExtendedBits> result = Assemble(rounded, unit, inexact);
   if (unit == kSubnormalUnit && up && rounded == kIntegerBit &&
       TinyBeforeLimit(number)) {
@@ -173,8 +174,8 @@ Approximation QuotientByFivePower(std::uint64_t integer) {
   const std::uint64_t n = integer << lift;
   std::array<std::uint64_t, 4> limbs = {n >> 32, n & 0xFFFFFFFF, 0, 0};
   const bool sticky = DivideByFivePower<k>(limbs);
-  const u128 quotient =
-      u128{limbs[0] << 32 | limbs[1]} << 64 | (limbs[2] << 32 | limbs[3]);
+  const Uint128 quotient =
+      Uint128{limbs[0] << 32 | limbs[1]} << 64 | (limbs[2] << 32 | limbs[3]);
   return {quotient, -64 - lift - k, 0, sticky};
 }
 
@@ -192,7 +193,7 @@ constexpr auto kQuotients =
 // and the low half says which way to round.
 Flagged<ExtendedBits> RoundNormal(const Approximation& a) {
   const int lift = 128 - BitLength(a.z);
-  const u128 z = a.z << lift;
+  const Uint128 z = a.z << lift;
   std::uint64_t significand = static_cast<std::uint64_t>(z >> 64);
   const auto rest = static_cast<std::uint64_t>(z);
   std::int64_t biased = a.exponent + 127 - lift + kExtendedBias;
@@ -212,26 +213,26 @@ Flagged<ExtendedBits> RoundNormal(const Approximation& a) {
 // bit; the power of two is the exponent.
 Approximation ExactProduct(std::uint64_t integer, std::int64_t scale) {
   if (scale >= 0) {
-    return {u128{integer} * kFivePowers[static_cast<std::size_t>(scale)], scale,
-            0, false};
+    return {Uint128{integer} * kFivePowers[static_cast<std::size_t>(scale)],
+            scale, 0, false};
   }
   return kQuotients[static_cast<std::size_t>(-scale - 1)](integer);
 }
 
 // The high 128 bits of a x b, and how many bits were dropped below them.
 struct Leading {
-  u128 bits;
+  Uint128 bits;
   int dropped;
 };
-Leading LeadingProduct(u128 a, u128 b) {
-  const u128 mask = ~std::uint64_t{0};
-  const u128 a1 = a >> 64, a0 = a & mask, b1 = b >> 64, b0 = b & mask;
-  const u128 low = a0 * b0;
-  const u128 mid1 = a1 * b0;
-  const u128 mid2 = a0 * b1;
-  const u128 middle = (low >> 64) + (mid1 & mask) + (mid2 & mask);
-  const u128 high = a1 * b1 + (mid1 >> 64) + (mid2 >> 64) + (middle >> 64);
-  const u128 low_half = (middle << 64) | (low & mask);
+Leading LeadingProduct(Uint128 a, Uint128 b) {
+  const Uint128 mask = ~std::uint64_t{0};
+  const Uint128 a1 = a >> 64, a0 = a & mask, b1 = b >> 64, b0 = b & mask;
+  const Uint128 low = a0 * b0;
+  const Uint128 mid1 = a1 * b0;
+  const Uint128 mid2 = a0 * b1;
+  const Uint128 middle = (low >> 64) + (mid1 & mask) + (mid2 & mask);
+  const Uint128 high = a1 * b1 + (mid1 >> 64) + (mid2 >> 64) + (middle >> 64);
+  const Uint128 low_half = (middle << 64) | (low & mask);
   if (high == 0) return {low_half, 0};
   const int lift = 128 - BitLength(high);
   if (lift == 0) return {high, 128};
@@ -240,7 +241,7 @@ Leading LeadingProduct(u128 a, u128 b) {
 
 // (1 + 2^-127)^2 (1 + 10^-37) - 1 of a 128-bit product is under 46 units
 // of its last bit, one more for the last truncation.
-constexpr u128 kProductError = 64;
+constexpr Uint128 kProductError = 64;
 
 // The leading (up to 38) digits times the power of ten for the rest of the
 // scale, both truncated: 10^(28a) from the table, times an exact 5^b x 2^b.
@@ -249,10 +250,10 @@ constexpr u128 kProductError = 64;
 Approximation TruncatedProduct(std::string_view digits, std::int64_t scale) {
   const std::size_t count = std::min(digits.size(), kApproximatedDigits);
   const std::size_t first = std::min<std::size_t>(count, 19);
-  u128 leading = DigitsValue(digits.substr(0, first));
+  Uint128 leading = DigitsValue(digits.substr(0, first));
   if (count > first) {
     const std::string_view next = digits.substr(first, count - first);
-    u128 lift = 1;
+    Uint128 lift = 1;
     for (std::size_t i = 0; i < next.size(); ++i) lift *= 10;
     leading = leading * lift + DigitsValue(next);
   }
@@ -266,7 +267,7 @@ Approximation TruncatedProduct(std::string_view digits, std::int64_t scale) {
       decimal_powers::kPowers[static_cast<std::size_t>(index -
                                                        decimal_powers::kFirst)];
 
-  const u128 table = (u128{p.high} << 64) | p.low;
+  const Uint128 table = (Uint128{p.high} << 64) | p.low;
   const Leading ten =
       LeadingProduct(table, kFivePowers[static_cast<std::size_t>(rest)]);
   const Leading product = LeadingProduct(leading, ten.bits);
@@ -311,8 +312,8 @@ struct ShortPower {
 };
 
 // floor(2^(127 + w) / 5^k) by long division, one bit at a time.
-constexpr u128 TruncatedReciprocal(std::uint64_t five, int width) {
-  u128 t = 0;
+constexpr Uint128 TruncatedReciprocal(std::uint64_t five, int width) {
+  Uint128 t = 0;
   std::uint64_t remainder = 1;
   for (int i = 0; i < 127 + width; ++i) {
     remainder <<= 1;
@@ -338,7 +339,7 @@ constexpr std::array<ShortPower, 2 * kMaxExactPower + 1> MakeShortPowers() {
     // m 2^-lift x X 2^-(127 + w) x 2^-k, bits 191 .. 128 of m X as
     // significand: 2^(128 + 63 - 127 - w - k - lift).
     const int width = 64 - shift;
-    const u128 t = TruncatedReciprocal(five, width);
+    const Uint128 t = TruncatedReciprocal(five, width);
     // Newton's step doubles the correct low bits; five x five = 1 mod 8.
     std::uint64_t inverse = five;
     for (int i = 0; i < 5; ++i) inverse *= 2 - five * inverse;
@@ -397,7 +398,7 @@ void MoveUpOnce(std::uint64_t& bits, std::uint64_t& rest,
                                              int scale) {
   const std::uint64_t five = kFivePowers[static_cast<std::size_t>(-scale)];
   const std::uint64_t quotient = significand * PowerFor(scale).inverse;
-  if (u128{quotient} * five == significand) {
+  if (Uint128{quotient} * five == significand) {
     const int lift = std::countl_zero(quotient);
     return Normal(quotient << lift, kExtendedBias + 63 - lift + scale, 0);
   }
@@ -409,29 +410,51 @@ void MoveUpOnce(std::uint64_t& bits, std::uint64_t& rest,
 
 }  // namespace
 
-Flagged<ExtendedBits> DecimalToExtended(const DecimalNumber& number) {
-  DecimalNumber n = number;
-  while (!n.digits.empty() && n.digits.front() == '0') {
-    n.digits.remove_prefix(1);
+Flagged<ExtendedBits> LongDecimalToExtended(std::string_view integer_digits,
+                                            std::string_view fraction_digits,
+                                            std::int64_t scale) {
+  // Leading zeros hold no value; trailing ones move into the scale, which
+  // keeps the comparisons' integers short.
+  integer_digits.remove_prefix(
+      std::min(integer_digits.find_first_not_of('0'), integer_digits.size()));
+  if (integer_digits.empty()) {
+    fraction_digits.remove_prefix(std::min(
+        fraction_digits.find_first_not_of('0'), fraction_digits.size()));
   }
-  if (n.digits.empty()) return {{}, 0};
+  const auto drop_trailing_zeros = [&scale](std::string_view& digits) {
+    const std::size_t kept = digits.find_last_not_of('0') + 1;  // 0 if none
+    scale += static_cast<std::int64_t>(digits.size() - kept);
+    digits.remove_suffix(digits.size() - kept);
+  };
+  drop_trailing_zeros(fraction_digits);
+  if (fraction_digits.empty()) drop_trailing_zeros(integer_digits);
+
+  // The digits either side of the point close up, one run.
+  std::array<char, kMaxDecimalDigits> joined;
+  std::string_view digits =
+      integer_digits.empty() ? fraction_digits : integer_digits;
+  if (!integer_digits.empty() && !fraction_digits.empty()) {
+    assert(integer_digits.size() + fraction_digits.size() <= joined.size());
+    std::memcpy(joined.data(), integer_digits.data(), integer_digits.size());
+    std::memcpy(joined.data() + integer_digits.size(), fraction_digits.data(),
+                fraction_digits.size());
+    digits = {joined.data(), integer_digits.size() + fraction_digits.size()};
+  }
+
+  if (digits.empty()) return {{}, 0};
   const std::int64_t leading =
-      n.scale + static_cast<std::int64_t>(n.digits.size()) - 1;
+      scale + static_cast<std::int64_t>(digits.size()) - 1;
   if (leading >= kBeyondLargest) return Infinity();
   if (leading <= kBelowSmallest) {
     return {{}, kFlagUnderflow | kFlagInexact};
   }
-  if (n.digits.size() <= 19 && n.scale >= -kMaxExactPower &&
-      n.scale <= kMaxExactPower) {
-    return ShortDecimalToExtended(DigitsValue(n.digits),
-                                  static_cast<int>(n.scale));
-  }
-  return Round(n, TruncatedProduct(n.digits, n.scale));
+  const DecimalNumber number{digits, scale};
+  return Round(number, TruncatedProduct(number.digits, number.scale));
 }
 
 Flagged<ExtendedBits> ShortDecimalToExtendedExactly(std::uint64_t significand,
                                                     int scale) {
-  if (significand == 0) return {{}, 0};
+  assert(significand != 0);
   return RoundNormal(ExactProduct(significand, scale));
 }
 
@@ -443,7 +466,7 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
   const ShortPower& power = PowerFor(scale);
   std::int64_t biased = power.biased - lift;
   if (scale > 0) {
-    const u128 product = u128{m} * power.high;
+    const Uint128 product = Uint128{m} * power.high;
     auto bits = static_cast<std::uint64_t>(product >> 64);
     auto rest = static_cast<std::uint64_t>(product);
     MoveUpOnce(bits, rest, biased);
@@ -461,8 +484,8 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
 
   // The top 128 bits, added in words: GCC's 128-bit addition of a word
   // takes one more register.
-  const u128 upper = u128{m} * power.high;
-  const auto lower = static_cast<std::uint64_t>((u128{m} * power.low) >> 64);
+  const Uint128 upper = Uint128{m} * power.high;
+  const auto lower = static_cast<std::uint64_t>((Uint128{m} * power.low) >> 64);
   auto rest = static_cast<std::uint64_t>(upper) + lower;
   auto bits = static_cast<std::uint64_t>(upper >> 64) + (rest < lower ? 1 : 0);
   MoveUpOnce(bits, rest, biased);
@@ -475,4 +498,4 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
   return Normal(bits + (rest >> 63), biased, kFlagInexact);
 }
 
-}  // namespace shisoku
+}  // namespace shisoku::decimal_route

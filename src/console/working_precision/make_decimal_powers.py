@@ -51,7 +51,6 @@ def main():
     print("// kPowers[i] is 10^(kStep x (kFirst + i)).")
     print(f"inline constexpr int kStep = {STEP};")
     print(f"inline constexpr int kFirst = {FIRST};")
-    print(f"inline constexpr int kLast = {LAST};")
     print()
     print(f"inline constexpr std::array<Power, {LAST - FIRST + 1}> kPowers = {{{{")
     for a in range(FIRST, LAST + 1):
@@ -68,7 +67,6 @@ def main():
             power >>= 64
         starts.append(len(limbs))
     print(f"inline constexpr int kFiveStep = {FIVE_STEP};")
-    print(f"inline constexpr int kFiveCount = {FIVE_COUNT};")
     print()
     print(f"inline constexpr std::array<std::uint32_t, {len(starts)}> kFiveStarts = {{")
     print("    " + ", ".join(str(x) for x in starts) + "};")

@@ -68,12 +68,13 @@ Extended Zero(bool negative) { return Pack(negative, 0, 0); }
 Flagged<Extended> Rewritten(Extended x) {
   Finite a;
   Unpack(x, a);
-  return Round(a.negative, a.exponent, static_cast<Wide>(a.significand) << 64);
+  return Round(a.negative, a.exponent,
+               static_cast<Uint128>(a.significand) << 64);
 }
 
 }  // namespace
 
-Flagged<Extended> RoundTiny(bool negative, int exponent, Wide m) {
+Flagged<Extended> RoundTiny(bool negative, int exponent, Uint128 m) {
   // Tininess is decided after rounding to 64 bits with an unbounded
   // exponent: a value just below the smallest normal whose top 64 bits are
   // all ones and round up is not tiny. A product can land there:
@@ -96,8 +97,8 @@ Flagged<double> NarrowTiny(bool negative, int exponent,
                            std::uint64_t significand) {
   // Tiny unless rounding to 53 bits carries up to the smallest normal.
   const bool tiny = !(exponent == 0 && significand >= 0xFFFFFFFFFFFFFC00);
-  const Wide m =
-      ShiftRightSticky(static_cast<Wide>(significand) << 64, 11 + 1 - exponent);
+  const Uint128 m = ShiftRightSticky(static_cast<Uint128>(significand) << 64,
+                                     11 + 1 - exponent);
   const auto kept = static_cast<std::uint64_t>(m >> 64);
   const auto below = static_cast<std::uint64_t>(m);
   // The double's subnormal fraction; a carry into bit 52 is the smallest
@@ -110,15 +111,15 @@ Flagged<double> NarrowTiny(bool negative, int exponent,
 }
 
 Flagged<Extended> WidenSpecial(std::uint64_t bits) {
-  const bool negative = (bits >> 63) != 0;
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if ((bits & 0x7FF0000000000000) == 0) {
+  const bool negative = (bits & kDoubleSign) != 0;
+  const std::uint64_t fraction = bits & kDoubleFraction;
+  if ((bits & kDoubleInfinity) == 0) {
     if (fraction == 0) return {Zero(negative), 0};
     // A subnormal double is a normal extended value.
     const int shift = std::countl_zero(fraction);
-    return {
-        Pack(negative, kExtendedBias - 1022 - (shift - 11), fraction << shift),
-        0};
+    return {Pack(negative, kExtendedBias - (kDoubleBias - 1) - (shift - 11),
+                 fraction << shift),
+            0};
   }
   if (fraction == 0) return {Infinity(negative), 0};
   const Extended nan =
@@ -132,12 +133,12 @@ Flagged<double> NarrowSpecial(Extended x) {
     case Kind::kZero:
       return {std::bit_cast<double>(sign), 0};
     case Kind::kInfinity:
-      return {std::bit_cast<double>(sign | 0x7FF0000000000000), 0};
+      return {std::bit_cast<double>(sign | kDoubleInfinity), 0};
     case Kind::kNaN: {
       const std::uint64_t fraction =
-          (x.bits.significand >> 11) & ((std::uint64_t{1} << 52) - 1);
+          (x.bits.significand >> 11) & kDoubleFraction;
       const std::uint64_t bits =
-          sign | 0x7FF8000000000000 | fraction;  // quieted
+          sign | kDoubleInfinity | kDoubleQuietBit | fraction;
       return {std::bit_cast<double>(bits), IsSignaling(x) ? kFlagInvalid : 0u};
     }
     case Kind::kUnsupported:

@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "console/working_precision/extended_bits.hpp"
+#include "console/number_formats/double_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
+#include "console/number_formats/uint128.hpp"
 #include "console/working_precision/float_flags.hpp"
 #include "console/working_precision/twice_rounded.hpp"
 
@@ -44,9 +46,6 @@ inline Extended Negate(Extended x) {
 
 namespace detail {
 
-__extension__ typedef unsigned __int128 Wide;
-
-inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 inline constexpr std::uint64_t kHalf = kIntegerBit;
 
 // A finite nonzero value: significand * 2^(exponent - 16383 - 63), the
@@ -96,7 +95,7 @@ inline Extended Infinity(bool negative) {
   return Pack(negative, kExtendedMaxBiased, kIntegerBit);
 }
 
-inline int CountLeadingZeros(Wide m) {
+inline int CountLeadingZeros(Uint128 m) {
   const auto high = static_cast<std::uint64_t>(m >> 64);
   if (high != 0) return std::countl_zero(high);
   return 64 + std::countl_zero(static_cast<std::uint64_t>(m));
@@ -104,11 +103,11 @@ inline int CountLeadingZeros(Wide m) {
 
 // m >> count, with every bit shifted out ORed into bit 0 ("sticky"), so
 // that rounding still sees whether anything below was nonzero.
-inline Wide ShiftRightSticky(Wide m, int count) {
+inline Uint128 ShiftRightSticky(Uint128 m, int count) {
   if (count == 0) return m;
   if (count >= 128) return m != 0;
   const bool lost = (m << (128 - count)) != 0;
-  return (m >> count) | static_cast<Wide>(lost);
+  return (m >> count) | static_cast<Uint128>(lost);
 }
 
 // Whether the 64 bits `kept` round up, `below` being the bits after them.
@@ -117,10 +116,10 @@ inline bool RoundsUp(std::uint64_t kept, std::uint64_t below) {
 }
 
 // The out-of-line end of Round: a result below the smallest normal.
-Flagged<Extended> RoundTiny(bool negative, int exponent, Wide m);
+Flagged<Extended> RoundTiny(bool negative, int exponent, Uint128 m);
 
 // Rounds the nonzero m * 2^(exponent - 16383 - 127) to 64 bits.
-inline Flagged<Extended> Round(bool negative, int exponent, Wide m) {
+inline Flagged<Extended> Round(bool negative, int exponent, Uint128 m) {
   const int shift = CountLeadingZeros(m);
   m <<= shift;
   exponent -= shift;
@@ -147,7 +146,7 @@ inline std::uint64_t RoundedMagnitude(std::uint64_t significand,
   const std::uint64_t kept = significand >> 11;
   const std::uint64_t below = significand & 0x7FF;
   const std::uint64_t up = (below > 0x400) | ((below == 0x400) & kept);
-  return ((field - 1) << 52) + kept + up;
+  return ((field - 1) << kDoubleFractionBits) + kept + up;
 }
 
 // The out-of-line paths in software.cpp: operands that are not both finite
@@ -171,12 +170,12 @@ inline bool Below(const Finite& a, const Finite& b) {
 inline Flagged<Extended> AddFinite(Finite a, Finite b) {
   if (Below(a, b)) std::swap(a, b);
   // 63 bits of room below each significand and one above for the carry.
-  const Wide big = static_cast<Wide>(a.significand) << 63;
-  const Wide small = ShiftRightSticky(static_cast<Wide>(b.significand) << 63,
-                                      a.exponent - b.exponent);
+  const Uint128 big = static_cast<Uint128>(a.significand) << 63;
+  const Uint128 small = ShiftRightSticky(
+      static_cast<Uint128>(b.significand) << 63, a.exponent - b.exponent);
   if (a.negative == b.negative)
     return Round(a.negative, a.exponent + 1, big + small);
-  const Wide difference = big - small;
+  const Uint128 difference = big - small;
   // An exact zero difference is +0 when rounding to nearest.
   if (difference == 0) return {Pack(false, 0, 0), 0};
   return Round(a.negative, a.exponent + 1, difference);
@@ -186,12 +185,13 @@ inline Flagged<Extended> AddFinite(Finite a, Finite b) {
 
 inline Flagged<Extended> Widen(double x) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
-  const int exponent = static_cast<int>(bits >> 52) & 0x7FF;
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (exponent == 0 || exponent == 0x7FF) [[unlikely]]
+  const auto exponent = static_cast<int>(DoubleExponent(bits));
+  const std::uint64_t fraction = bits & kDoubleFraction;
+  if (exponent == 0 || exponent == kDoubleMaxBiased) [[unlikely]]
     return detail::WidenSpecial(bits);
-  return {detail::Pack((bits >> 63) != 0, exponent - 1023 + kExtendedBias,
-                       detail::kIntegerBit | (fraction << 11)),
+  return {detail::Pack((bits & kDoubleSign) != 0,
+                       exponent - kDoubleBias + kExtendedBias,
+                       kIntegerBit | (fraction << 11)),
           0};
 }
 
@@ -214,8 +214,7 @@ inline Flagged<Extended> Multiply(Extended x, Extended y) {
   detail::Finite a, b;
   if (!detail::Unpack(x, a) || !detail::Unpack(y, b)) [[unlikely]]
     return detail::MultiplySpecial(x, y);
-  const detail::Wide product =
-      static_cast<detail::Wide>(a.significand) * b.significand;
+  const Uint128 product = static_cast<Uint128>(a.significand) * b.significand;
   return detail::Round(a.negative != b.negative,
                        a.exponent + b.exponent - kExtendedBias + 1, product);
 }
@@ -226,8 +225,7 @@ inline Flagged<Extended> Divide(Extended x, Extended y) {
     return detail::DivideSpecial(x, y);
   // The dividend is shifted so that the quotient has exactly 64 bits.
   const int shift = a.significand >= b.significand ? 63 : 64;
-  const detail::Wide dividend = static_cast<detail::Wide>(a.significand)
-                                << shift;
+  const Uint128 dividend = static_cast<Uint128>(a.significand) << shift;
   const auto quotient = static_cast<std::uint64_t>(dividend / b.significand);
   const auto remainder = static_cast<std::uint64_t>(dividend % b.significand);
   // The bits after the quotient: the first is whether the remainder is at
@@ -237,7 +235,7 @@ inline Flagged<Extended> Divide(Extended x, Extended y) {
       half ? remainder - (b.significand - remainder) : remainder;
   const std::uint64_t below =
       (half ? detail::kHalf : 0) | static_cast<std::uint64_t>(left != 0);
-  const detail::Wide m = (static_cast<detail::Wide>(quotient) << 64) | below;
+  const Uint128 m = (static_cast<Uint128>(quotient) << 64) | below;
   return detail::Round(a.negative != b.negative,
                        a.exponent - b.exponent + kExtendedBias + 63 - shift, m);
 }
@@ -246,18 +244,17 @@ inline Flagged<double> Narrow(Extended x) {
   detail::Finite a;
   if (!detail::Unpack(x, a)) [[unlikely]]
     return detail::NarrowSpecial(x);
-  const int exponent = a.exponent - kExtendedBias + 1023;
+  const int exponent = a.exponent - kExtendedBias + kDoubleBias;
   if (exponent < 1) [[unlikely]]
     return detail::NarrowTiny(a.negative, exponent, a.significand);
   const std::uint64_t sign = static_cast<std::uint64_t>(a.negative) << 63;
-  constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
   constexpr FloatFlags kOverflow = kFlagOverflow | kFlagInexact;
-  if (exponent >= 0x7FF) [[unlikely]]
-    return {std::bit_cast<double>(sign | kInfinity), kOverflow};
+  if (exponent >= static_cast<int>(kDoubleMaxBiased)) [[unlikely]]
+    return {std::bit_cast<double>(sign | kDoubleInfinity), kOverflow};
   const std::uint64_t magnitude = detail::RoundedMagnitude(
       a.significand, static_cast<std::uint64_t>(exponent));
-  if (magnitude >= kInfinity) [[unlikely]]
-    return {std::bit_cast<double>(sign | kInfinity), kOverflow};
+  if (magnitude >= kDoubleInfinity) [[unlikely]]
+    return {std::bit_cast<double>(sign | kDoubleInfinity), kOverflow};
   return {std::bit_cast<double>(sign | magnitude),
           (a.significand & 0x7FF) != 0 ? kFlagInexact : 0u};
 }
@@ -272,12 +269,12 @@ inline double NarrowValue(Extended x) {
   constexpr std::uint64_t kNormalDoubleFrom = kExtendedBias - 1022;
   constexpr std::uint64_t kNormalDoubleCount = 2045;
   if (biased - kNormalDoubleFrom < kNormalDoubleCount &&
-      (x.bits.significand & detail::kIntegerBit)) [[likely]] {
+      (x.bits.significand & kIntegerBit)) [[likely]] {
     const std::uint64_t sign = static_cast<std::uint64_t>(detail::IsNegative(x))
                                << 63;
     return std::bit_cast<double>(
         sign | detail::RoundedMagnitude(x.bits.significand,
-                                        biased - kExtendedBias + 1023));
+                                        biased - kExtendedBias + kDoubleBias));
   }
   return Narrow(x).value;
 }

@@ -27,6 +27,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "console/number_formats/double_bits.hpp"
+#include "console/number_formats/uint128.hpp"
+
 namespace shisoku::twice_rounded {
 
 // A host that evaluates doubles with more precision (the x87 in 32-bit
@@ -38,23 +41,18 @@ inline constexpr bool kHostRoundsOnce =
 
 namespace detail {
 
-__extension__ typedef unsigned __int128 Wide;
-
-inline constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-inline constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
-inline constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << 52;
-
 inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-inline std::uint64_t Field(std::uint64_t bits) { return bits >> 52 & 0x7FF; }
 inline std::uint64_t Significand(std::uint64_t bits) {
-  return (bits & kFraction) | kImplicitBit;
+  return (bits & kDoubleFraction) | kDoubleImplicitBit;
 }
 
 // Exponent fields 64 to 2040: 2^-959 up to below 2^1018.
 inline bool InRange(std::uint64_t result_bits) {
-  return Field(result_bits) - 64 < 2040 - 64 + 1;
+  return DoubleExponent(result_bits) - 64 < 2040 - 64 + 1;
 }
-inline bool Normal(std::uint64_t bits) { return Field(bits) - 1 < 2046; }
+inline bool Normal(std::uint64_t bits) {
+  return DoubleExponent(bits) - 1 < 2046;
+}
 
 // What a product or a quotient needs to be taken from the host's step.
 inline bool Takes(std::uint64_t x_bits, std::uint64_t y_bits,
@@ -103,10 +101,12 @@ inline bool Add(double x, double y, double& z) {
   // 2^(field - 1077) x (2 - 2^-10) up, the double with field - 54 and the
   // top ten fraction bits set.
   const std::uint64_t error_bits = Bits(error);
-  const std::uint64_t threshold =
-      (Field(sum_bits) - 54) << 52 | 0x000F'FC00'0000'0000;
-  const bool moves = (sum_bits & 1) != 0 && (error_bits & ~kSign) >= threshold;
-  z = Moved(sum_bits, moves, ((sum_bits ^ error_bits) & kSign) == 0);
+  const std::uint64_t threshold = (DoubleExponent(sum_bits) - 54)
+                                      << kDoubleFractionBits |
+                                  0x000F'FC00'0000'0000;
+  const bool moves =
+      (sum_bits & 1) != 0 && (error_bits & ~kDoubleSign) >= threshold;
+  z = Moved(sum_bits, moves, ((sum_bits ^ error_bits) & kDoubleSign) == 0);
   return true;
 }
 
@@ -122,13 +122,14 @@ inline bool Multiply(double x, double y, double& z) {
   // The exact product is exact * 2^(x field + y field - 2150) and the
   // host's significand * 2^(product field - 1075): the product's units are
   // 2^shift of the exact one's, shift 52 to 54.
-  const Wide exact =
-      static_cast<Wide>(Significand(x_bits)) * Significand(y_bits);
+  const Uint128 exact =
+      static_cast<Uint128>(Significand(x_bits)) * Significand(y_bits);
   const std::uint64_t significand = Significand(product_bits);
-  const int shift = static_cast<int>(Field(product_bits)) -
-                    static_cast<int>(Field(x_bits) + Field(y_bits)) + 1075;
+  const int shift =
+      static_cast<int>(DoubleExponent(product_bits)) -
+      static_cast<int>(DoubleExponent(x_bits) + DoubleExponent(y_bits)) + 1075;
   const auto remainder = static_cast<std::int64_t>(static_cast<std::uint64_t>(
-      exact - (static_cast<Wide>(significand) << shift)));
+      exact - (static_cast<Uint128>(significand) << shift)));
   z = Moved(product_bits, TwiceMoves(significand, remainder, shift),
             remainder > 0);
   return true;
@@ -146,12 +147,13 @@ inline bool Divide(double x, double y, double& z) {
   // is below the divisor, under 2^53.
   const std::uint64_t divisor = Significand(y_bits);
   const std::uint64_t significand = Significand(quotient_bits);
-  const int shift = static_cast<int>(Field(x_bits)) -
-                    static_cast<int>(Field(y_bits) + Field(quotient_bits)) +
-                    1075;
+  const int shift =
+      static_cast<int>(DoubleExponent(x_bits)) -
+      static_cast<int>(DoubleExponent(y_bits) + DoubleExponent(quotient_bits)) +
+      1075;
   const auto remainder = static_cast<std::int64_t>(static_cast<std::uint64_t>(
-      (static_cast<Wide>(Significand(x_bits)) << shift) -
-      static_cast<Wide>(significand) * divisor));
+      (static_cast<Uint128>(Significand(x_bits)) << shift) -
+      static_cast<Uint128>(significand) * divisor));
   // The halfway point is (divisor / 2 - |remainder|) / divisor units away,
   // half a 64-bit unit 2^-12 of one; no quotient lies on the point itself.
   const bool moves = (significand & 1) != 0 &&

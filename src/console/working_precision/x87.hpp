@@ -12,7 +12,8 @@
 #include <functional>
 #include <limits>
 
-#include "console/working_precision/extended_bits.hpp"
+#include "console/number_formats/double_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
 
 #if !(defined(__x86_64__) || defined(__i386__))
@@ -150,9 +151,8 @@ inline double DivideDoubles(double x, double y) {
 // test compares the flags of every class of double with the software's.
 inline Flagged<Extended> Widen(double x) {
   const Extended wide = WidenValue(x);
-  constexpr std::uint64_t kMagnitude = ~std::uint64_t{0} >> 1;
-  constexpr std::uint64_t kInfinity = 0x7FF0'0000'0000'0000;
-  if ((std::bit_cast<std::uint64_t>(x) & kMagnitude) > kInfinity) [[unlikely]]
+  if ((std::bit_cast<std::uint64_t>(x) & ~kDoubleSign) > kDoubleInfinity)
+      [[unlikely]]
     return {wide, RaisedFlags()};
   return {wide, 0};
 }

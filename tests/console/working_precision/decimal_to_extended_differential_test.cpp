@@ -22,15 +22,15 @@
 #include <string_view>
 #include <vector>
 
+#include "console/number_formats/uint128.hpp"
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "console/working_precision/x87.hpp"
 #include "reference/reference.hpp"
+#include "support/digits_to_extended.hpp"
 #include "support/environment.hpp"
 
 namespace shisoku {
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t kDefaultCount = 20000;
 constexpr int kReportedMismatches = 10;
@@ -121,7 +121,7 @@ class DecimalToExtendedDifferentialTest : public ::testing::Test {
 
   void Check(std::string_view digits, std::int64_t scale) {
     ++checked_;
-    const Flagged<ExtendedBits> ours = DecimalToExtended({digits, scale});
+    const Flagged<ExtendedBits> ours = test::DigitsToExtended(digits, scale);
     const std::string text = Shown(digits, scale);
     std::feclearexcept(FE_ALL_EXCEPT);
     x87::Extended theirs{std::strtold(text.c_str(), nullptr)};
@@ -144,7 +144,7 @@ class DecimalToExtendedDifferentialTest : public ::testing::Test {
   void CheckReference(std::uint64_t integer, int scale) {
     ++checked_;
     const std::string digits = integer == 0 ? "" : std::to_string(integer);
-    const Flagged<ExtendedBits> ours = DecimalToExtended({digits, scale});
+    const Flagged<ExtendedBits> ours = test::DigitsToExtended(digits, scale);
     const double stored = static_cast<double>(x87::FromBits(ours.value).value);
     const double expected = reference::DecimalReference(integer, scale, false);
     if (stored == expected) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/working_precision/decimal_compare.hpp"
+#include "support/digits_to_extended.hpp"
 
 namespace shisoku {
 namespace {
@@ -36,7 +37,7 @@ class DecimalToExtendedTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DecimalToExtendedTest, RoundsOnce) {
   const Case& c = GetParam();
-  const Flagged<ExtendedBits> got = DecimalToExtended({c.digits, c.scale});
+  const Flagged<ExtendedBits> got = test::DigitsToExtended(c.digits, c.scale);
   EXPECT_EQ(got.value.sign_exponent, c.sign_exponent);
   EXPECT_EQ(got.value.significand, c.significand)
       << std::hex << got.value.significand << " against " << c.significand;
@@ -165,10 +166,45 @@ TEST(DecimalToExtendedZeroTest, IsPositiveZeroWithoutFlags) {
     for (const std::int64_t scale :
          {std::int64_t{0}, std::int64_t{-1'000'000'000},
           std::int64_t{1'000'000'000}}) {
-      const Flagged<ExtendedBits> got = DecimalToExtended({digits, scale});
+      const Flagged<ExtendedBits> got = test::DigitsToExtended(digits, scale);
       EXPECT_EQ(got.value, ExtendedBits{}) << digits << "e" << scale;
       EXPECT_EQ(got.raised, 0u) << digits << "e" << scale;
     }
+  }
+}
+
+// Fields of more than 19 digits, most of them zeros before or after the
+// significant ones, on either side of the point or across it: the general
+// route drops the zeros and comes to what the short route gives for the
+// significant digits alone.
+TEST(DecimalToExtendedRoutesTest, ZerosAroundFewDigitsAsTheShortRoute) {
+  const std::string zeros(20, '0');
+  struct RouteCase {
+    std::string integer;
+    std::string fraction;
+    std::int64_t scale;
+    std::uint64_t significand;  // the significant digits as the short route
+    int short_scale;            // takes them
+  };
+  const RouteCase cases[] = {
+      {zeros + "12", "3400", -4, 1234, -2},
+      {"0", zeros + "125", -23, 125, -23},
+      {"125" + zeros, "", 0, 125, 20},
+      {"1" + zeros, "0000", -4, 1, 20},
+      {"12", "5" + zeros, -21, 125, -1},
+      {zeros, "1", -1, 1, -1},
+      {zeros + "98", "2" + zeros, -29, 982, -9},
+      {"", zeros + zeros, -40, 0, 0},
+      {zeros + zeros, "", 7, 0, 0},
+  };
+  for (const RouteCase& c : cases) {
+    SCOPED_TRACE(c.integer + "." + c.fraction + "e" + std::to_string(c.scale));
+    const Flagged<ExtendedBits> got =
+        test::DigitsToExtended(c.integer, c.fraction, c.scale);
+    const Flagged<ExtendedBits> expected =
+        decimal_route::ShortDecimalToExtended(c.significand, c.short_scale);
+    EXPECT_EQ(got.value, expected.value);
+    EXPECT_EQ(got.raised, expected.raised);
   }
 }
 

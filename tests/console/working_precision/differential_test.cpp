@@ -36,14 +36,13 @@
 #include <string>
 #include <utility>
 
+#include "console/number_formats/uint128.hpp"
 #include "console/working_precision/software.hpp"
 #include "console/working_precision/x87.hpp"
 #include "support/environment.hpp"
 
 namespace shisoku {
 namespace {
-
-__extension__ typedef unsigned __int128 Wide;
 
 constexpr std::uint64_t kDefaultCount = 20000;
 constexpr std::uint64_t kDefaultSeed = 20261220;
@@ -254,7 +253,7 @@ class WorkingPrecisionDifferential : public ::testing::Test {
   // A pattern of `count` bits lying exactly on half a unit, or one unit
   // either side of it.
   std::uint64_t TiePattern(int count) {
-    const Wide half = Wide{1} << (count - 1);
+    const Uint128 half = Uint128{1} << (count - 1);
     switch (Between(0, 2)) {
       case 0:
         return static_cast<std::uint64_t>(half - 1);
@@ -273,13 +272,13 @@ class WorkingPrecisionDifferential : public ::testing::Test {
     const int p = Between(1, 64);
     std::uint64_t r = Significand();
     if (double_tie) r = (r & ~std::uint64_t{0x7FF}) | TiePattern(11);
-    const Wide t = (static_cast<Wide>(r) << p) | TiePattern(p);
+    const Uint128 t = (static_cast<Uint128>(r) << p) | TiePattern(p);
     const int q = Between(-16445, 16320 - p);
     // The high part keeps at most 64 bits, the low part is below 2^j.
     const int length = 64 + p;
     const int j = Between(std::max(1, length - 64), 64);
     const auto high = static_cast<std::uint64_t>(t >> j);
-    const auto low = static_cast<std::uint64_t>(t & ((Wide{1} << j) - 1));
+    const auto low = static_cast<std::uint64_t>(t & ((Uint128{1} << j) - 1));
     if (high == 0 || low == 0) return;
     const bool negative = Coin();
     CheckPair(Exact(negative, high, q + j), Exact(negative, low, q));
@@ -309,7 +308,7 @@ class WorkingPrecisionDifferential : public ::testing::Test {
     for (int i = 0; i < 6; ++i) inverse *= 2 - x * inverse;
     const std::uint64_t y = TiePattern(64) * inverse;
     if ((y >> 63) == 0) return;
-    if ((static_cast<Wide>(x) * y) >> 127 == 0) return;
+    if ((static_cast<Uint128>(x) * y) >> 127 == 0) return;
     int ex = Between(1, 0x7FFE);
     if (Coin()) ex = Between(kExtendedBias - 300, kExtendedBias + 300);
     // The result's exponent: near the top, the bottom, or anywhere between.
@@ -335,7 +334,7 @@ class WorkingPrecisionDifferential : public ::testing::Test {
   void CheckCloseQuotient() {
     const std::uint64_t y = Draw() | (std::uint64_t{1} << 63);
     const std::uint64_t quotient = Draw() | 1;
-    const Wide product = static_cast<Wide>(y) * quotient;
+    const Uint128 product = static_cast<Uint128>(y) * quotient;
     std::uint64_t x = static_cast<std::uint64_t>(product >> 64) +
                       static_cast<std::uint64_t>(Between(-1, 1));
     if ((x >> 63) == 0) x = Significand();

@@ -17,19 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "console/integer_powers.hpp"
+#include "console/number_formats/integer_powers.hpp"
+#include "console/number_formats/uint128.hpp"
 #include "console/working_precision/decimal_to_extended.hpp"
 #include "support/environment.hpp"
 
 namespace shisoku {
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
+using decimal_route::ShortDecimalToExtended;
+using decimal_route::ShortDecimalToExtendedExactly;
 
 constexpr std::uint64_t kDefaultCount = 2000;
 constexpr int kReportedMismatches = 10;
 constexpr std::uint64_t kBelowTenToNineteen = 9'999'999'999'999'999'999u;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 std::string Shown(const Flagged<ExtendedBits>& result) {
   char text[48];

@@ -21,12 +21,11 @@
 #include <random>
 #include <string>
 
+#include "console/number_formats/uint128.hpp"
 #include "console/working_precision/software.hpp"
 
 namespace shisoku {
 namespace {
-
-__extension__ typedef unsigned __int128 Wide;
 
 constexpr std::uint64_t kSeed = 20261220;
 constexpr int kDraws = 1 << 16;
@@ -254,7 +253,8 @@ class TwiceRoundedDraws : public ::testing::Test {
     const std::uint64_t odd =
         (static_cast<std::uint64_t>(-u) * Inverse(y)) & mask;
     if ((odd >> 53) == 0) return;
-    const Wide scaled = static_cast<Wide>(odd) * y + static_cast<Wide>(u);
+    const Uint128 scaled =
+        static_cast<Uint128>(odd) * y + static_cast<Uint128>(u);
     const auto x = static_cast<std::uint64_t>(scaled >> 54);
     if ((x >> 52) != 1) return;
     const int ey = Between(-500, 500);

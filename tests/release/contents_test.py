@@ -1,0 +1,319 @@
+"""The release test's checks of what the artifacts say they are made of:
+the notices in every archive, an SBOM per artifact, shisoku's source
+archive and the C library's Debian sources, and the signature of
+SHA256SUMS. tests/release/test_release.py runs them, after configure().
+
+The libraries a program holds are read here from its link map (kept by
+tools/release.sh, --maps) on their own terms: every file of the building
+machine the link read, and the Debian package that holds it.
+"""
+
+import hashlib
+import io
+import json
+import os
+import re
+import subprocess
+import tarfile
+import tempfile
+import time
+import unittest
+import zipfile
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parent.parent.parent
+LINUX_PROCESSORS = {"native": "x86_64", "aarch64": "aarch64",
+                    "riscv64": "riscv64", "s390x": "s390x"}
+DEBIAN_ARCHITECTURES = {"native": "amd64", "aarch64": "arm64",
+                        "riscv64": "riscv64", "s390x": "s390x"}
+
+DIST = MAPS = VERSION = EPOCH = BUILDS = None
+
+
+def configure(dist, maps, version, epoch, builds):
+    global DIST, MAPS, VERSION, EPOCH, BUILDS
+    DIST, MAPS, VERSION, EPOCH, BUILDS = dist, maps, version, epoch, builds
+
+
+def packages_read(maps_folder):
+    """{binary package: version} of every machine file a link map names."""
+    paths = set()
+    for map_path in sorted(Path(maps_folder).glob("*.map")):
+        for token in map_path.read_text(errors="replace").split():
+            token = re.sub(r"\(.*$", "", token).rstrip(":")
+            if token.startswith("/") and os.path.isfile(token):
+                paths.add(os.path.normpath(token))
+    found = {}
+    for path in sorted(paths):
+        done = subprocess.run(["dpkg-query", "-S", path], capture_output=True,
+                              text=True)
+        if done.returncode != 0:
+            done = subprocess.run(["dpkg-query", "-S", os.path.realpath(path)],
+                                  capture_output=True, text=True)
+        owners = [line.split(": ")[0] for line in done.stdout.splitlines()
+                  if not line.startswith("diversion ")]
+        assert owners, f"no package holds {path}, which a link read"
+        for package in owners[0].split(", "):
+            package = package.split(":")[0]
+            found[package] = subprocess.run(
+                ["dpkg-query", "-W", "-f", "${Version}", package],
+                capture_output=True, text=True, check=True).stdout
+    return found
+
+
+def web_dependencies():
+    package = json.loads((SOURCE / "web/package.json").read_text())
+    return package["dependencies"]  # exact versions, as the lock pins them
+
+
+def archives():
+    """(artifact, member holding the notices, maps folder, line break)."""
+    found = []
+    for build in BUILDS:
+        if build in LINUX_PROCESSORS:
+            top = f"shisoku-{VERSION}-linux-{LINUX_PROCESSORS[build]}"
+            found.append((f"{top}.tar.gz", f"{top}/NOTICES", f"{build}-static",
+                          "\n"))
+        elif build == "windows":
+            top = f"shisoku-{VERSION}-windows-x86_64"
+            found.append((f"{top}.zip", f"{top}/NOTICES.txt", "windows-static",
+                          "\r\n"))
+        elif build == "web":
+            top = f"shisoku-{VERSION}-web"
+            found.append((f"{top}.tar.gz", f"{top}/NOTICES.txt", "web-static",
+                          "\n"))
+    return found
+
+
+def member(archive, name):
+    if archive.endswith(".zip"):
+        with zipfile.ZipFile(DIST / archive) as z:
+            return z.read(name)
+    with tarfile.open(DIST / archive) as tar:
+        return tar.extractfile(name).read()
+
+
+def sha256(path):
+    return hashlib.sha256(Path(path).read_bytes()).hexdigest()
+
+
+def debian_sources():
+    """{file name: SHA-256} of every file the .dsc files in dist/ list,
+    the .dsc files with them."""
+    files = {}
+    for dsc in sorted(DIST.glob("*.dsc")):
+        files[dsc.name] = sha256(dsc)
+        block = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)",
+                          dsc.read_text(errors="replace"), re.M)
+        assert block, f"{dsc.name} lists no SHA-256 sums"
+        for line in block.group(1).splitlines():
+            digest, _, name = line.split()
+            files[name] = digest
+    return files
+
+
+def release_names():
+    """Every file dist/ must hold besides the artifacts themselves."""
+    names = [f"shisoku-{VERSION}-source.tar.gz", "SHA256SUMS"]
+    names += [f"{artifact}.spdx.json" for artifact, _ in artifacts()]
+    names += debian_sources()
+    if (DIST / "SHA256SUMS.asc").exists():
+        names.append("SHA256SUMS.asc")
+    return names
+
+
+def artifacts():
+    """(artifact, maps folder) for every artifact that gets an SBOM."""
+    found = []
+    for build in BUILDS:
+        if build in LINUX_PROCESSORS:
+            found.append((f"shisoku_{VERSION}_{DEBIAN_ARCHITECTURES[build]}.deb",
+                          f"{build}-package"))
+    found += [(archive, maps) for archive, _, maps, _ in archives()]
+    if "web" in BUILDS:
+        found.append(("shisoku.html", "web-static"))
+    return found
+
+
+class Notices(unittest.TestCase):
+    maxDiff = None
+
+    def test_every_archive_names_what_its_programs_contain(self):
+        for archive, name, maps, line_break in archives():
+            with self.subTest(archive=archive):
+                raw = member(archive, name)
+                if line_break == "\r\n":
+                    self.assertEqual(raw.count(b"\n"), raw.count(b"\r\n"))
+                text = raw.decode("utf-8").replace("\r\n", "\n")
+                flat = re.sub(r"\s+", " ", text)
+                packages = packages_read(MAPS / maps)
+                self.assertTrue(packages)
+                licences = set()
+                for package, version in packages.items():
+                    self.assertIn(f"{package} {version}", flat)
+                    notice = Path(f"/usr/share/doc/{package}/copyright")
+                    notice = notice.read_text().strip()
+                    self.assertIn(notice, text, f"{package}'s copyright file")
+                    licences.update(re.findall(
+                        r"/usr/share/common-licenses/([A-Za-z0-9.+-]*[A-Za-z0-9+])",
+                        notice))
+                for licence in licences:
+                    path = Path("/usr/share/common-licenses", licence)
+                    if path.is_file():
+                        self.assertIn(path.read_text().strip(), text, licence)
+                if maps == "web-static":
+                    for package, version in web_dependencies().items():
+                        self.assertIn(f"{package} {version}", flat)
+                    site = name.rsplit("/", 1)[0]
+                    for licence in ("xterm-LICENSE.txt", "addon-fit-LICENSE.txt"):
+                        self.assertIn(member(archive, f"{site}/{licence}")
+                                      .decode().strip(), text)
+
+    def test_a_static_c_library_says_where_its_sources_are(self):
+        sources = debian_sources()
+        for archive, name, maps, _ in archives():
+            if not maps.endswith("-static") or maps[:-7] not in LINUX_PROCESSORS:
+                continue
+            with self.subTest(archive=archive):
+                text = re.sub(r"\s+", " ", member(archive, name).decode())
+                self.assertIn("GNU Lesser General Public License version 2.1",
+                              text)
+                self.assertIn(f"shisoku-{VERSION}-source.tar.gz", text)
+                named = re.findall(r"\b[a-z0-9.+-]+_[^ ,()]+\.dsc\b", text)
+                self.assertTrue(named, "no Debian source package named")
+                for dsc in named:
+                    self.assertIn(dsc, sources)
+
+    def test_the_packages_keep_their_notices_in_the_copyright_file(self):
+        for artifact, _ in artifacts():
+            if not artifact.endswith(".deb"):
+                continue
+            listing = subprocess.run(["dpkg-deb", "-c", str(DIST / artifact)],
+                                     capture_output=True, text=True,
+                                     check=True).stdout
+            self.assertNotIn("NOTICES", listing, artifact)
+            self.assertIn("./usr/share/doc/shisoku/copyright", listing)
+
+
+class Sboms(unittest.TestCase):
+    def test_one_for_each_artifact(self):
+        for artifact, maps in artifacts():
+            with self.subTest(artifact=artifact):
+                self.check(artifact, json.loads(
+                    (DIST / f"{artifact}.spdx.json").read_text()), maps)
+
+    def check(self, artifact, document, maps):
+        digest = sha256(DIST / artifact)
+        # The fields SPDX 2.3 requires of a document, a package and a
+        # relationship.
+        self.assertEqual(document["spdxVersion"], "SPDX-2.3")
+        self.assertEqual(document["dataLicense"], "CC0-1.0")
+        self.assertEqual(document["SPDXID"], "SPDXRef-DOCUMENT")
+        self.assertTrue(document["name"])
+        self.assertRegex(document["documentNamespace"], r"^[a-z][a-z0-9+.-]*:[^#\s]+$")
+        self.assertIn(digest, document["documentNamespace"])
+        self.assertEqual(document["creationInfo"]["created"],
+                         time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(EPOCH)))
+        self.assertTrue(all(re.match(r"^(Tool|Organization|Person): \S", c)
+                            for c in document["creationInfo"]["creators"]))
+        ids = set()
+        for package in document["packages"]:
+            for field in ("SPDXID", "name", "downloadLocation"):
+                self.assertIn(field, package)
+            self.assertRegex(package["SPDXID"], r"^SPDXRef-[A-Za-z0-9.-]+$")
+            self.assertNotIn(package["SPDXID"], ids)
+            ids.add(package["SPDXID"])
+        for relationship in document["relationships"]:
+            self.assertIn(relationship["spdxElementId"], ids | {"SPDXRef-DOCUMENT"})
+            self.assertIn(relationship["relatedSpdxElement"], ids)
+        by_name = {p["name"]: p for p in document["packages"]}
+        self.assertIn({"spdxElementId": "SPDXRef-DOCUMENT",
+                       "relationshipType": "DESCRIBES",
+                       "relatedSpdxElement": by_name[artifact]["SPDXID"]},
+                      document["relationships"])
+        self.assertEqual(by_name[artifact]["checksums"],
+                         [{"algorithm": "SHA256", "checksumValue": digest}])
+        self.assertEqual(by_name["shisoku"]["versionInfo"], VERSION)
+        expected = dict(packages_read(MAPS / maps))
+        if maps == "web-static":
+            expected.update(web_dependencies())
+        found = {name: p.get("versionInfo") for name, p in by_name.items()
+                 if name not in (artifact, "shisoku")}
+        self.assertEqual(found, expected)
+
+
+class SourceArchive(unittest.TestCase):
+    def test_the_commit_files(self):
+        top = f"shisoku-{VERSION}"
+        with tarfile.open(DIST / f"{top}-source.tar.gz") as tar:
+            members = {m.name: tar.extractfile(m).read() for m in tar.getmembers()
+                       if m.isfile()}
+            self.assertEqual({m.mtime for m in tar.getmembers()}, {EPOCH})
+        tree = subprocess.run(["git", "-C", str(SOURCE), "archive",
+                               "--format=tar", f"--prefix={top}/", "HEAD"],
+                              capture_output=True, check=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(tree)) as tar:
+            committed = {m.name: tar.extractfile(m).read()
+                         for m in tar.getmembers() if m.isfile()}
+        self.assertEqual(sorted(members), sorted(committed))
+        self.assertEqual([name for name in members
+                          if members[name] != committed[name]], [],
+                         "files other than HEAD's")
+
+    def test_the_c_library_sources_are_whole(self):
+        sources = debian_sources()
+        if any(b in LINUX_PROCESSORS for b in BUILDS):
+            self.assertTrue(any(n.startswith("glibc_") for n in sources))
+        for name, digest in sources.items():
+            with self.subTest(file=name):
+                self.assertEqual(sha256(DIST / name), digest)
+
+
+class Signature(unittest.TestCase):
+    """tools/sign_sums.sh with a throwaway key, and without one."""
+
+    def test_signed_with_a_key_and_verified(self):
+        with tempfile.TemporaryDirectory() as home, \
+                tempfile.TemporaryDirectory() as folder:
+            env = dict(os.environ, GNUPGHOME=home)
+            os.chmod(home, 0o700)
+            address = "release-test@example.invalid"
+            subprocess.run(["gpg", "--batch", "--passphrase", "",
+                            "--quick-gen-key", f"Release test <{address}>",
+                            "ed25519", "sign", "never"], env=env, check=True,
+                           capture_output=True)
+            sums = Path(folder, "SHA256SUMS")
+            sums.write_bytes((DIST / "SHA256SUMS").read_bytes())
+            done = subprocess.run([str(SOURCE / "tools/sign_sums.sh"), folder],
+                                  env=dict(env, SHISOKU_SIGNING_KEY=address),
+                                  capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            signature = Path(folder, "SHA256SUMS.asc").read_text()
+            self.assertTrue(signature.startswith("-----BEGIN PGP SIGNATURE-----"))
+            done = subprocess.run(["gpg", "--verify", str(sums) + ".asc",
+                                   str(sums)], env=env, capture_output=True,
+                                  text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn("Good signature", done.stderr)
+            # Any other content fails.
+            sums.write_bytes(sums.read_bytes() + b"\n")
+            done = subprocess.run(["gpg", "--verify", str(sums) + ".asc",
+                                   str(sums)], env=env, capture_output=True)
+            self.assertNotEqual(done.returncode, 0)
+
+    def test_none_without_a_key(self):
+        with tempfile.TemporaryDirectory() as folder:
+            Path(folder, "SHA256SUMS").write_bytes(b"")
+            env = {k: v for k, v in os.environ.items()
+                   if k != "SHISOKU_SIGNING_KEY"}
+            done = subprocess.run([str(SOURCE / "tools/sign_sums.sh"), folder],
+                                  env=env, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn("not signed", done.stdout)
+            self.assertEqual(os.listdir(folder), ["SHA256SUMS"])
+
+    def test_the_releases_signature_if_any_is_armoured(self):
+        path = DIST / "SHA256SUMS.asc"
+        if not path.exists():
+            self.skipTest("no signature (no SHISOKU_SIGNING_KEY)")
+        self.assertTrue(path.read_text().startswith("-----BEGIN PGP SIGNATURE-----"))

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""The Debian source packages of a C library linked in statically, for
+the release to carry beside its programs (doc/release.md says why).
+
+  c_library_sources.py CONTENTS.json CACHE DESTINATION
+
+CONTENTS.json is what tools/linked_packages.py printed. For each C library
+package linked statically, its source package at the version linked and,
+when Debian built it from another source package (a cross C library's
+Built-Using glibc), that one too. Each is fetched once, with apt-get
+source from an apt configuration of its own in CACHE (deb-src entries for
+this machine's Debian release on deb.debian.org), and every file the .dsc
+lists is checked against its SHA-256 there each time it is used. The files
+are copied into DESTINATION; standard output is one line per source
+package: NAME VERSION FILE... or NAME VERSION missing (no longer in the
+archive).
+"""
+
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+C_LIBRARY = re.compile(r"^libc6-dev")
+ARCHIVE = "http://deb.debian.org/debian"
+SECURITY = "http://deb.debian.org/debian-security"
+
+
+def wanted(contents):
+    """(source package, version) pairs, in order, each once."""
+    pairs = []
+    for entry in contents:
+        if "npm" in entry or entry["linking"] != "static":
+            continue
+        if not C_LIBRARY.match(entry["package"]):
+            continue
+        pairs.append((entry["source"], entry["source_version"]))
+        built_using = subprocess.run(
+            ["dpkg-query", "-W", "-f", "${Built-Using}", entry["package"]],
+            capture_output=True, text=True, check=True).stdout
+        for name, version in re.findall(r"(\S+) \(= ([^)]+)\)", built_using):
+            if name == "glibc":
+                pairs.append((name, version))
+    return list(dict.fromkeys(pairs))
+
+
+def apt(cache):
+    """apt-get with an apt configuration of the cache's own."""
+    folder = os.path.join(cache, "apt")
+    sources = os.path.join(folder, "sources.list")
+    if not os.path.exists(sources):
+        codename = re.search(r"^VERSION_CODENAME=(\S+)",
+                             open("/etc/os-release").read(), re.M).group(1)
+        for sub in ("lists/partial", "cache/archives/partial", "state"):
+            os.makedirs(os.path.join(folder, sub), exist_ok=True)
+        with open(sources, "w") as f:
+            f.write(f"deb-src {ARCHIVE} {codename} main\n"
+                    f"deb-src {ARCHIVE} {codename}-updates main\n"
+                    f"deb-src {SECURITY} {codename}-security main\n")
+    options = [f"Dir::Etc::SourceList={sources}",
+               "Dir::Etc::SourceParts=/nonexistent",
+               f"Dir::State={folder}/state",
+               f"Dir::State::Lists={folder}/lists",
+               f"Dir::Cache={folder}/cache", "Debug::NoLocking=1",
+               "APT::Sandbox::User=root"]
+    return ["apt-get", "-q"] + [a for o in options for a in ("-o", o)]
+
+
+def dsc_files(dsc):
+    """(name, SHA-256) of every file a .dsc lists."""
+    text = open(dsc, encoding="utf-8", errors="replace").read()
+    block = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", text, re.M)
+    if not block:
+        sys.exit(f"c_library_sources: {dsc} lists no SHA-256 sums")
+    return [(line.split()[2], line.split()[0])
+            for line in block.group(1).splitlines()]
+
+
+def checked(folder, dsc):
+    """The files of a .dsc in folder, each checked, or None if one is not
+    there; a file that is there with other bytes stops the release."""
+    names = [os.path.basename(dsc)]
+    for name, digest in dsc_files(dsc):
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            if hashlib.sha256(f.read()).hexdigest() != digest:
+                sys.exit(f"c_library_sources: {path} is not the file {dsc} lists")
+        names.append(name)
+    return names
+
+
+def fetch(cache, name, version):
+    folder = os.path.join(cache, "files")
+    os.makedirs(folder, exist_ok=True)
+    # An epoch is not part of a file name.
+    dsc = os.path.join(folder, f"{name}_{version.split(':')[-1]}.dsc")
+    if os.path.exists(dsc) and checked(folder, dsc):
+        return checked(folder, dsc)
+    command = apt(cache)
+    done = subprocess.run(command + ["update"], capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit(f"c_library_sources: apt-get update failed:\n{done.stderr}")
+    done = subprocess.run(command + ["source", "--download-only",
+                                     f"{name}={version}"],
+                          capture_output=True, text=True, cwd=folder)
+    if done.returncode != 0:
+        return None  # not (or no longer) in the archive
+    files = checked(folder, dsc)
+    if not files:
+        sys.exit(f"c_library_sources: apt-get source left {dsc} incomplete")
+    return files
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    contents_path, cache, destination = sys.argv[1:]
+    with open(contents_path, encoding="utf-8") as f:
+        contents = json.load(f)
+    for name, version in wanted(contents):
+        files = fetch(cache, name, version)
+        if files is None:
+            print(name, version, "missing")
+            continue
+        for file in files:
+            shutil.copyfile(os.path.join(cache, "files", file),
+                            os.path.join(destination, file))
+        print(name, version, *files)
+
+
+if __name__ == "__main__":
+    main()

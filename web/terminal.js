@@ -1,0 +1,44 @@
+// The page's terminal: an xterm.js terminal in the page's colours, with
+// the font and size of layout.js.
+import { Terminal } from "./xterm.mjs";
+import { FONTS, FONT_SIZE, INITIAL_COLUMNS, INITIAL_ROWS, followTheBox } from "./layout.js";
+
+// The terminal's colours come from the page's style sheet, light or dark.
+function theme() {
+  const style = getComputedStyle(document.documentElement);
+  const colour = name => style.getPropertyValue(`--terminal-${name}`).trim();
+  return {
+    background: colour("background"),
+    foreground: colour("foreground"),
+    cursor: colour("cursor"),
+    cursorAccent: colour("background"),
+    selectionBackground: colour("selection"),
+  };
+}
+
+// Opens the terminal in `box` and gives it the focus. Returns it, and the
+// columns of one character by the terminal's own width tables, so that
+// Backspace takes back exactly what the character took.
+export function openTerminal(box) {
+  const term = new Terminal({
+    cols: INITIAL_COLUMNS,
+    rows: INITIAL_ROWS,
+    convertEol: true,   // the program writes line feeds; a terminal shows CR LF
+    fontFamily: FONTS,
+    fontSize: FONT_SIZE,
+    scrollback: 1000,
+    cursorBlink: false,
+    screenReaderMode: true,  // the rows reach the accessibility tree as text
+    theme: theme(),
+  });
+  term.open(box);
+  term.focus();
+  followTheBox(term, box);
+  matchMedia("(prefers-color-scheme: light)").addEventListener("change", () => {
+    term.options.theme = theme();
+  });
+  const unicode = term._core?.unicodeService;
+  const width = unicode ? c => Math.max(1, unicode.wcwidth(c.codePointAt(0)))
+                        : c => (/[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/.test(c) ? 2 : 1);
+  return { term, width };
+}
