@@ -8,6 +8,9 @@
 find_program(SHISOKU_WASM_OPT NAMES wasm-opt REQUIRED)
 find_program(SHISOKU_NPM NAMES npm REQUIRED)
 find_program(SHISOKU_NODE NAMES node nodejs REQUIRED)
+# The site's compressed copies, for servers that send them as they are.
+find_program(SHISOKU_GZIP NAMES gzip REQUIRED)
+find_program(SHISOKU_BROTLI NAMES brotli REQUIRED)
 
 # Only the UTF-8 program goes on the page.
 set_target_properties(shisoku PROPERTIES EXCLUDE_FROM_ALL ON)
@@ -95,8 +98,8 @@ list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
 
 # Last, from all the others: index.html (with the source link and the
 # help's paragraphs from doc/web.md), the
-# service worker (its cache named from the files' contents) and the single
-# file. It prints the sizes.
+# service worker (its cache named from the files' contents), the single
+# file and the compressed copies. It prints the sizes.
 set(shisoku_single_file ${PROJECT_BINARY_DIR}/shisoku.html)
 add_custom_command(
   OUTPUT ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file}
@@ -105,6 +108,7 @@ add_custom_command(
           --site ${shisoku_site}
           --single ${shisoku_single_file} --version ${PROJECT_VERSION}
           --source-url=${SHISOKU_SOURCE_URL}
+          --gzip ${SHISOKU_GZIP} --brotli ${SHISOKU_BROTLI}
   DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
           ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs
           ${PROJECT_SOURCE_DIR}/doc/web.md
@@ -142,13 +146,19 @@ if(Python3_Interpreter_FOUND)
             --site ${shisoku_site} --single ${shisoku_single_file}
             --program ${SHISOKU_NATIVE_PROGRAM}
             --screenshots ${PROJECT_BINARY_DIR}/screenshots)
-  # The ways text arrives, with the fixtures of test_web.py.
+  # The page at every screen size and font setting (tests/web/test_layout.py).
+  add_test(NAME web_layout
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_layout.py
+            --site ${shisoku_site} --single ${shisoku_single_file}
+            --program ${SHISOKU_NATIVE_PROGRAM}
+            --screenshots ${PROJECT_BINARY_DIR}/screenshots)
+  # The ways text arrives (tests/web/test_input.py).
   add_test(NAME web_input
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_input.py
             --site ${shisoku_site} --single ${shisoku_single_file}
             --program ${SHISOKU_NATIVE_PROGRAM})
   # Debian's selenium, pexpect and pyte serve any Python 3.
-  set_tests_properties(web_browser web_input PROPERTIES TIMEOUT 300
+  set_tests_properties(web_browser web_layout web_input PROPERTIES TIMEOUT 300
     ENVIRONMENT_MODIFICATION
       "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
 endif()

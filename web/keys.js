@@ -32,10 +32,8 @@ export function takeKeys(term, run) {
     return false;
   });
 
-  // Touch screens get the keys a phone keyboard lacks.
-  if (matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0) {
-    document.body.dataset.touch = "";
-  }
+  // Touch screens get the keys a phone keyboard lacks (index.html shows
+  // them).
   for (const button of document.querySelectorAll("#touch-keys button")) {
     // The focus stays in the terminal, and the phone's keyboard stays up.
     button.addEventListener("pointerdown", event => event.preventDefault());

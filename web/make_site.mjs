@@ -2,7 +2,8 @@
 // other files are in the site folder):
 //
 //   node web/make_site.mjs --from web --doc doc/web.md --site build-web/web \
-//       --single build-web/shisoku.html --version 1.0.0 [--source-url URL]
+//       --single build-web/shisoku.html --version 1.0.0 [--source-url URL] \
+//       [--gzip gzip --brotli brotli]
 //
 // - index.html, with the version beside the licence links, a link to the
 //   source when its address is given, and
@@ -12,7 +13,11 @@
 // - the single file: the same page with its module, its scripts and its
 //   styles inline and the WebAssembly program in base64, for opening from
 //   disk, where browsers fetch nothing (not even a module script);
-// - the sizes of both, printed.
+// - with --gzip and --brotli, a compressed copy of each file of the site
+//   beside it (FILE.gz by `gzip -n`, FILE.br), for servers that send those
+//   as they are; the worker's list and the single file have none of them;
+// - the sizes, printed.
+import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
@@ -26,6 +31,8 @@ const { values: args } = parseArgs({
     single: { type: "string" },
     version: { type: "string" },
     "source-url": { type: "string", default: "" },
+    gzip: { type: "string" },
+    brotli: { type: "string" },
   },
 });
 for (const name of ["from", "doc", "site", "single", "version"]) {
@@ -70,7 +77,10 @@ const index = withHelp(
   readFileSync(args.doc, "utf8"));
 writeFileSync(join(args.site, "index.html"), index);
 
-const siteFiles = readdirSync(args.site).filter(f => f !== "sw.js").sort();
+// The compressed copies are the same files again, for a server to choose.
+const isCopy = file => /\.(gz|br)$/.test(file);
+const served = () => readdirSync(args.site).filter(f => !isCopy(f)).sort();
+const siteFiles = served().filter(f => f !== "sw.js");
 const hash = createHash("sha256");
 for (const file of siteFiles) {
   hash.update(`${file}\0${statSync(join(args.site, file)).size}\0`);
@@ -171,9 +181,22 @@ function singleFile() {
 const single = singleFile();
 writeFileSync(args.single, single);
 
-const siteBytes = readdirSync(args.site)
-  .reduce((sum, f) => sum + statSync(join(args.site, f)).size, 0);
+// Both tools write the same bytes for the same file: gzip -n leaves out the
+// name and time, and brotli writes neither.
+const copies = [[args.gzip, ["-9", "-n", "-c"], ".gz"], [args.brotli, ["-q", "11", "-c"], ".br"]];
+let compressedBytes = 0;
+for (const [tool, options, suffix] of copies) {
+  if (!tool) continue;
+  for (const file of served()) {
+    const bytes = execFileSync(tool, [...options, join(args.site, file)], { maxBuffer: 1 << 26 });
+    writeFileSync(join(args.site, file + suffix), bytes);
+    if (suffix === ".gz") compressedBytes += bytes.length;
+  }
+}
+
+const siteBytes = served().reduce((sum, f) => sum + statSync(join(args.site, f)).size, 0);
 console.log(`the site: ${siteBytes} bytes in ${siteFiles.length + 1} files `
             + `(shisoku.wasm ${statSync(join(args.site, "shisoku.wasm")).size}, `
-            + `xterm.mjs ${statSync(join(args.site, "xterm.mjs")).size}); `
+            + `xterm.mjs ${statSync(join(args.site, "xterm.mjs")).size}`
+            + `${args.gzip ? `; ${compressedBytes} gzip-compressed` : ""}); `
             + `${basename(args.single)}: ${Buffer.byteLength(single)} bytes; cache shisoku-${build}`);

@@ -13,9 +13,15 @@ export function say([ja, en]) {
   }
 }
 
-// "loading", "running", "waiting", "ended" or "failed".
+// "loading", "running", "waiting", "ended" or "failed". The touch keys
+// that only a running program takes (Ctrl-C, Ctrl-D) are disabled in the
+// others; Enter still starts a new run after the end.
 export function setState(state) {
   document.body.dataset.state = state;
+  const running = state === "running" || state === "waiting";
+  for (const key of document.querySelectorAll("#touch-keys [data-while-running]")) {
+    key.disabled = !running;
+  }
 }
 
 export const state = () => document.body.dataset.state;

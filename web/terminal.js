@@ -1,7 +1,12 @@
 // The page's terminal: an xterm.js terminal in the page's colours, with
 // the font and size of layout.js.
 import { Terminal } from "./xterm.mjs";
-import { FONTS, FONT_SIZE, INITIAL_COLUMNS, INITIAL_ROWS, followTheBox } from "./layout.js";
+import { INITIAL_COLUMNS, INITIAL_ROWS, followTheBox } from "./layout.js";
+import { TERMINAL_INPUT, TOO_MUCH_OUTPUT } from "./texts.js";
+
+// What the terminal says to a screen reader, in the page's language.
+Terminal.strings.promptLabel = TERMINAL_INPUT;
+Terminal.strings.tooMuchOutput = TOO_MUCH_OUTPUT;
 
 // The terminal's colours come from the page's style sheet, light or dark.
 function theme() {
@@ -24,8 +29,8 @@ export function openTerminal(box) {
     cols: INITIAL_COLUMNS,
     rows: INITIAL_ROWS,
     convertEol: true,   // the program writes line feeds; a terminal shows CR LF
-    fontFamily: FONTS,
-    fontSize: FONT_SIZE,
+    // The fonts of the style sheet; layout.js sets the size.
+    fontFamily: getComputedStyle(document.documentElement).getPropertyValue("--terminal-fonts"),
     scrollback: 1000,
     cursorBlink: false,
     screenReaderMode: true,  // the rows reach the accessibility tree as text

@@ -9,9 +9,13 @@ export const RUN_FAILED = error => [
   "計算機が動きませんでした。ページを再読み込みしてください。",
   `The calculator could not run (${error}). Reload the page to try again.`,
 ];
+// The terminal's text box, as a screen reader names it, and what its live
+// region says when output comes too fast to read out.
+export const TERMINAL_INPUT = "端末の入力";
+export const TOO_MUCH_OUTPUT = "出力が多すぎて読み上げられません。行を一つずつ移って読んでください。";
 export const WAITING = ["入力を待っています。", "Waiting for your input."];
 
-const AGAIN = ["Enter か「New run」でもう一度始まります。",
+const AGAIN = ["Enter か「もう一度」で新しく始まります。",
                "press Enter or New run to start again."];
 
 // The program's fault messages on standard error, and the condition each

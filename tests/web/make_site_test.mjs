@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
 const site = resolve(process.env.SHISOKU_SITE ?? "build-web/web");
 const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
@@ -57,7 +58,8 @@ test("the service worker keeps every file of the site, under a name of this buil
   const folder = copyOfTheSite(t);
   const first = remake(folder);
   const files = JSON.parse(first.worker.match(/const FILES = (\[.*\]);/)[1]);
-  const inSite = readdirSync(join(folder, "web")).filter(f => f !== "sw.js").sort();
+  const inSite = readdirSync(join(folder, "web"))
+    .filter(f => f !== "sw.js" && !/\.(gz|br)$/.test(f)).sort();
   assert.deepEqual(files, ["./", ...inSite]);
   assert.ok(inSite.includes("shisoku.wasm") && inSite.includes("LICENSE.txt"));
   // The same files give the same name; any change of a file, a new one.
@@ -93,4 +95,22 @@ test("the help's paragraphs are doc/web.md's, and a missing one stops the build"
   assert.throws(() => remake(folder, [], doc), /has no page help "full-width, en"/);
   writeFileSync(doc, paragraph("ja").replace("Half", "`Half`") + paragraph("en"));
   assert.throws(() => remake(folder, [], doc), /holds Markdown/);
+});
+
+test("each file of the site gets the same compressed copies every time", t => {
+  const folder = copyOfTheSite(t);
+  const tools = ["--gzip", "gzip", "--brotli", "brotli"];
+  remake(folder, tools);
+  const files = readdirSync(join(folder, "web"));
+  const copies = () => Object.fromEntries(files.filter(f => /\.(gz|br)$/.test(f))
+    .map(f => [f, readFileSync(join(folder, "web", f))]));
+  const first = copies();
+  for (const file of files.filter(f => !/\.(gz|br)$/.test(f))) {
+    const bytes = readFileSync(join(folder, "web", file));
+    assert.deepEqual(gunzipSync(first[`${file}.gz`]), bytes, file);
+    assert.deepEqual(brotliDecompressSync(first[`${file}.br`]), bytes, file);
+  }
+  remake(folder, tools);
+  assert.deepEqual(copies(), first);
+  assert.doesNotMatch(readFileSync(join(folder, "web", "sw.js"), "utf8"), /\.(gz|br)"/);
 });

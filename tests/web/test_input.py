@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The ways text reaches the page, in headless Chromium, against the native
-program on a pseudo-terminal (the fixtures of test_web.py):
+program on a pseudo-terminal (the fixtures of browser_fixtures.py):
 
     python3 tests/web/test_input.py --site build-web/web --single build-web/shisoku.html \\
         --program build/shisoku-utf8
@@ -18,11 +18,10 @@ native program's, given what the page hands over.
 import os
 import sys
 import time
-import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import test_web as web  # noqa: E402  (the browser, the page, the native side)
+import browser_fixtures as web  # noqa: E402  (the browser, the page, the native side)
 
 
 def insert(text):
@@ -232,5 +231,4 @@ class Input(web.Browser):
 
 
 if __name__ == "__main__":
-    web.configure()
-    unittest.main(argv=[sys.argv[0]] + web.REST, verbosity=2)
+    web.main()
