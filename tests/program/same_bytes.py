@@ -24,12 +24,17 @@ import argparse
 import os
 import random
 import struct
-import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                os.pardir, "support"))
+import program_run  # noqa: E402
+
 SEED = 20261220
 SESSIONS = 100
+RUN_SECONDS = 60  # the longest session takes well under a second emulated
 PROGRAMS = ("shisoku", "shisoku-utf8")
 # Inputs that end a session in each fault, and near the edges of each.
 FAULTS = ["4 1 0", "4 -0 0", "3 1e200 1e200", "1 1e308 1e308", "4 1 1e-310",
@@ -78,11 +83,15 @@ def sessions():
 
 def run(command, input_path, prefix):
     """Runs COMMAND with input from a file and its output and error to files,
-    as a shell redirection would; returns (output, error, status)."""
+    as a shell redirection would; returns (output, error, status). A run
+    that does not end fails the whole comparison at once."""
     with open(input_path, "rb") as given, \
             open(prefix + ".out", "wb") as out, open(prefix + ".err", "wb") as err:
-        status = subprocess.run(command, stdin=given, stdout=out,
-                                stderr=err).returncode
+        try:
+            status = program_run.run(command, RUN_SECONDS, stdin=given,
+                                     stdout=out, stderr=err).returncode
+        except AssertionError as failure:
+            sys.exit(f"FAIL: {failure}")
     with open(prefix + ".out", "rb") as out, open(prefix + ".err", "rb") as err:
         return out.read(), err.read(), status
 

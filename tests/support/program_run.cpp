@@ -1,22 +1,73 @@
 #include "support/program_run.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace shisoku::test {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// No session writes anything near this much.
+constexpr rlim_t kFileSizeLimit = rlim_t{64} << 20;
+// One run takes milliseconds natively, seconds under an emulator.
+constexpr std::chrono::seconds kRunLimit{60};
+
+// SHISOKU_TEST_SECONDS, when set (CTest sets it to the test's timeout), is
+// how long the whole test may take: every run ends by nine tenths of it,
+// so that a program that never ends fails each test that starts it, by
+// name, before CTest kills the test and its report with it.
+const Clock::time_point kTestDeadline = [] {
+  const char* seconds = std::getenv("SHISOKU_TEST_SECONDS");
+  const double allowed = seconds != nullptr ? std::atof(seconds) : 0;
+  if (allowed <= 0) return Clock::time_point::max();
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(0.9 * allowed));
+}();
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
+}
+
+// In the child, before exec: every file it writes stays below the limit.
+// SIGXFSZ keeps its disposition, so a write past it kills the child or
+// fails.
+void BoundFiles() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlim_t bound = limit.rlim_max == RLIM_INFINITY
+                           ? kFileSizeLimit
+                           : std::min(limit.rlim_max, kFileSizeLimit);
+  limit.rlim_cur = bound;
+  limit.rlim_max = bound;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Waits for `child` to end until `deadline`; false if it is running then.
+bool WaitUntil(pid_t child, Clock::time_point deadline, int& wait_status) {
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &wait_status, WNOHANG);
+    if (ended == child) return true;
+    if ((ended < 0 && errno != EINTR) || Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(10000));
+  }
 }
 
 }  // namespace
@@ -38,8 +89,18 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
                            ? command.runner
                            : std::getenv("SHISOKU_RUNNER");
 
+  // The child leads a process group of its own, which holds the program
+  // and anything an emulator starts for it: killed together on a timeout.
   const pid_t child = ::fork();
+  ProgramRun run;
+  if (child < 0) {
+    run.error = "program_run: cannot start " + std::string(command.program);
+    std::remove(in_path.c_str());
+    return run;
+  }
   if (child == 0) {
+    ::setpgid(0, 0);
+    BoundFiles();
     ::dup2(::open(in_path.c_str(), O_RDONLY), 0);
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
@@ -50,13 +111,27 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
     }
     ::_exit(127);
   }
+  ::setpgid(child, child);  // as the child does, whichever runs first
+  const Clock::time_point started = Clock::now();
   int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
-  ProgramRun run;
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                      : -WTERMSIG(wait_status);
-  if (own_output) run.output = Slurp(out_path);
-  run.error = Slurp(err_path);
+  if (WaitUntil(child, std::min(started + kRunLimit, kTestDeadline),
+                wait_status)) {
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
+                                        : -WTERMSIG(wait_status);
+    if (own_output) run.output = Slurp(out_path);
+    run.error = Slurp(err_path);
+  } else {
+    ::kill(-child, SIGKILL);
+    ::waitpid(child, &wait_status, 0);
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+        Clock::now() - started);
+    run.status = -SIGKILL;
+    run.error =
+        "program_run: " + std::string(command.program) +
+        " still running after " + std::to_string(waited.count()) + " s" +
+        (Clock::now() >= kTestDeadline ? ", the test's time being up" : "") +
+        ": killed, with its process group";
+  }
   std::remove(in_path.c_str());
   std::remove(err_path.c_str());
   if (own_output) std::remove(out_path.c_str());

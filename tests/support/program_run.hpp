@@ -1,11 +1,16 @@
 // Runs a built program as a separate process, with standard input from a
-// file holding the given bytes and standard output and error to files.
+// file holding the given bytes and standard output and error to files. The
+// process leads a process group of its own, killed whole when the run
+// outlasts its time, and no file it writes grows past a bound far above
+// what any session writes.
 #pragma once
 
 #include <string>
 
 namespace shisoku::test {
 
+// A run killed for time has status -SIGKILL, no output, and an `error`
+// that says so in place of the program's.
 struct ProgramRun {
   std::string output;  // empty when standard output went elsewhere
   std::string error;

@@ -16,6 +16,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import program_run  # noqa: E402,F401  (the tests start the program through it)
+
 CATALOGUE = Path(__file__).resolve().parent.parent / "data" / "catalogue.tsv"
 
 

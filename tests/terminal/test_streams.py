@@ -14,7 +14,7 @@ to the program directly.
 import fcntl
 import os
 import random
-import resource
+import select
 import signal
 import subprocess
 import sys
@@ -26,6 +26,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import support  # noqa: E402
+from support import program_run  # noqa: E402
 from support import (calculating_cycle, fault_message, menu,  # noqa: E402
                      rejected_cycle, up_to_x)
 
@@ -57,11 +58,10 @@ def emulated_memory_cap():
     plus the same headroom a native program gets: so it still fails a
     program that maps a large input whole."""
     def runs_within(kib):
-        return subprocess.run(
+        return program_run.run(
             ["bash", "-c", 'ulimit -v "$1" && exec "$P" > /dev/null 2>&1',
-             "bash", str(kib)],
-            input=b"1 2 3 1\n", env=dict(os.environ, P=support.PROGRAM),
-            timeout=TIMEOUT_SECONDS).returncode == 0
+             "bash", str(kib)], TIMEOUT_SECONDS,
+            input=b"1 2 3 1\n", env=dict(os.environ, P=support.PROGRAM)).returncode == 0
     low, high = PROGRAM_HEADROOM_KIB, 4 << 20  # fails, succeeds
     if not runs_within(high):
         raise AssertionError(f"the emulated program fails within {high} KiB")
@@ -106,8 +106,8 @@ class Shell(unittest.TestCase):
         """Runs `script` in bash, in our directory, with P set to the
         program; returns the finished process."""
         env = dict(os.environ, P=support.PROGRAM, CAP=str(memory_cap_kib()))
-        return subprocess.run(["bash", "-c", script], cwd=self.dir.name, env=env,
-                              timeout=TIMEOUT_SECONDS, **popen)
+        return program_run.run(["bash", "-c", script], TIMEOUT_SECONDS,
+                               cwd=self.dir.name, env=env, **popen)
 
     def assertExit(self, status, expected):
         # bash reports a program killed by signal N as 128+N
@@ -152,21 +152,15 @@ class OutputToFile(Shell):
         # from a script gets it: the program catches it all the same.
         for inherited in (signal.SIG_DFL, signal.SIG_IGN):
             with self.subTest(inherited=inherited):
-                proc = subprocess.Popen(
-                    ["bash", "-c", 'exec "$P" > out 2> err'], cwd=self.dir.name,
-                    env=dict(os.environ, P=support.PROGRAM), stdin=subprocess.PIPE,
-                    preexec_fn=lambda: signal.signal(signal.SIGINT, inherited))
-                try:
+                with program_run.started(
+                        ["bash", "-c", 'exec "$P" > out 2> err'], cwd=self.dir.name,
+                        env=dict(os.environ, P=support.PROGRAM), stdin=subprocess.PIPE,
+                        preexec=lambda: signal.signal(signal.SIGINT, inherited)) as proc:
                     proc.stdin.write(b"1 2 3 0\n")
                     proc.stdin.flush()
                     wait_in_read(proc)
                     os.kill(proc.pid, signal.SIGINT)
-                    status = proc.wait(timeout=TIMEOUT_SECONDS)
-                finally:
-                    proc.stdin.close()
-                    if proc.poll() is None:
-                        proc.kill()
-                        proc.wait()
+                    status = program_run.wait(proc, TIMEOUT_SECONDS)
                 self.assertEqual(status, 1, "exit status (negative: killed by a signal)")
                 self.assertEqual(self.slurp("err"), b"")
                 self.assertEqual(self.slurp("out"), b"")
@@ -181,7 +175,7 @@ def wait_in_read(proc, pipe=None):
     default. Returns at once if the program has ended, for the caller's
     checks to tell."""
     pipe = proc.stdin.fileno() if pipe is None else pipe
-    deadline = time.monotonic() + TIMEOUT_SECONDS
+    deadline = time.monotonic() + program_run.seconds(TIMEOUT_SECONDS)
     buf = bytearray(4)
     while time.monotonic() < deadline:
         try:
@@ -198,6 +192,25 @@ def wait_in_read(proc, pipe=None):
             return
         time.sleep(0.01)
     raise AssertionError("the program never came to wait for input")
+
+
+def read_slowly(fd, most):
+    """Everything that comes through the pipe `fd` up to its end, taken in
+    small pieces with pauses. Fails on more than `most` bytes, or when the
+    end does not come in time."""
+    received = bytearray()
+    deadline = time.monotonic() + program_run.seconds(TIMEOUT_SECONDS)
+    with os.fdopen(fd, "rb", buffering=0) as pipe:
+        while len(received) <= most:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([pipe], [], [], left)[0]:
+                raise AssertionError(f"the pipe did not end in time; {len(received)} bytes came")
+            piece = pipe.read(4096)
+            if not piece:
+                return bytes(received)
+            received += piece
+            time.sleep(0.001)
+    raise AssertionError(f"more than the {most} bytes expected came")
 
 
 # Ways to lose standard output. Every write fails (or, for head, all but
@@ -270,10 +283,9 @@ class InterruptAtStartUp(Shell):
         # default action holds whatever the program does, and the program
         # often has finished before the signal comes.
         with open(self.path("out"), "wb") as out:
-            run = subprocess.run([support.PROGRAM], stdin=subprocess.DEVNULL,
-                                 stdout=out, stderr=subprocess.STDOUT,
-                                 preexec_fn=interrupt_held_back,
-                                 timeout=TIMEOUT_SECONDS)
+            run = program_run.run([support.PROGRAM], TIMEOUT_SECONDS,
+                                  stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.STDOUT, preexec=interrupt_held_back)
         self.assertEqual(run.returncode, 1, "exit status (negative: killed by a signal)")
         self.assertEqual(self.slurp("out"), b"")
 
@@ -290,19 +302,19 @@ class NonBlockingPipes(Shell):
             with self.subTest(blocking=blocking):
                 read_end, write_end = os.pipe()
                 os.set_blocking(read_end, blocking)
-                with open(self.path("out"), "wb") as out:
-                    proc = subprocess.Popen([support.PROGRAM], stdin=read_end,
-                                            stdout=out, stderr=subprocess.STDOUT)
-                os.close(read_end)
-                try:
-                    for piece in (b"1 2 ", b"3 1\n"):
-                        wait_in_read(proc, write_end)
-                        os.write(write_end, piece)
-                except BrokenPipeError:
-                    pass  # the program has gone; the checks below tell
-                finally:
-                    os.close(write_end)
-                status = proc.wait(timeout=TIMEOUT_SECONDS)
+                with open(self.path("out"), "wb") as out, program_run.started(
+                        [support.PROGRAM], stdin=read_end, stdout=out,
+                        stderr=subprocess.STDOUT) as proc:
+                    os.close(read_end)
+                    try:
+                        for piece in (b"1 2 ", b"3 1\n"):
+                            wait_in_read(proc, write_end)
+                            os.write(write_end, piece)
+                    except BrokenPipeError:
+                        pass  # the program has gone; the checks below tell
+                    finally:
+                        os.close(write_end)
+                    status = program_run.wait(proc, TIMEOUT_SECONDS)
                 self.assertEqual(status, 0)
                 self.assertEqual(self.slurp("out"), transcript)
 
@@ -326,19 +338,15 @@ class NonBlockingPipes(Shell):
                 self.file("in", data)
                 read_end, write_end = os.pipe()
                 os.set_blocking(write_end, False)
-                with open(self.path("in"), "rb") as source:
-                    proc = subprocess.Popen([support.PROGRAM], stdin=source,
-                                            stdout=write_end, stderr=write_end)
-                os.close(write_end)
-                received = bytearray()
-                with os.fdopen(read_end, "rb", buffering=0) as pipe:
-                    while piece := pipe.read(4096):
-                        received += piece
-                        time.sleep(0.001)
-                status = proc.wait(timeout=TIMEOUT_SECONDS)
+                with open(self.path("in"), "rb") as source, program_run.started(
+                        [support.PROGRAM], stdin=source, stdout=write_end,
+                        stderr=write_end) as proc:
+                    os.close(write_end)
+                    received = read_slowly(read_end, len(expected))
+                    status = program_run.wait(proc, TIMEOUT_SECONDS)
                 self.assertEqual(status, expected_status)
                 self.assertEqual(len(received), len(expected))
-                self.assertEqual(bytes(received), expected)
+                self.assertEqual(received, expected)
 
 
 class NoInput(Shell):

@@ -20,6 +20,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import support  # noqa: E402
+from support import program_run  # noqa: E402
 from support import (calculating_cycle, closing, fault_message, filled,  # noqa: E402
                      menu, rejected_cycle, text, up_to_x)
 
@@ -75,6 +76,7 @@ class Terminal:
 
         def set_up_child():
             set_up_terminal()
+            program_run.bound_files()
             if preexec:
                 preexec()
 
@@ -88,9 +90,9 @@ class Terminal:
     def reads(self, expected):
         """The next bytes written are exactly `expected`."""
         try:
-            self.child.expect_exact(expected)
+            self.child.expect_exact(expected, timeout=program_run.seconds(TIMEOUT_SECONDS))
         except (pexpect.TIMEOUT, pexpect.EOF):
-            self.case.fail(f"waited for {expected!r}, got {self.child.before!r}")
+            self.case.fail(f"waited for {expected!r}, got {shortened(self.child.before)}")
         self.case.assertEqual(self.child.before, b"", "bytes before the expected ones")
 
     def waits(self):
@@ -114,31 +116,42 @@ class Terminal:
     def ends(self, status):
         """The program ends with `status`, writing nothing more."""
         try:
-            self.child.expect(pexpect.EOF)
+            self.child.expect(pexpect.EOF, timeout=program_run.seconds(TIMEOUT_SECONDS))
         except pexpect.TIMEOUT:
-            self.child.terminate(force=True)
-            self.case.fail(f"still running; wrote {self.child.before!r}")
+            self.case.fail(f"still running; wrote {shortened(self.child.before)}")
         self.case.assertEqual(self.child.before, b"", "bytes written at the end")
-        deadline = time.monotonic() + TIMEOUT_SECONDS
+        deadline = time.monotonic() + program_run.seconds(TIMEOUT_SECONDS)
         while self.child.isalive():
             if time.monotonic() > deadline:
-                self.child.terminate(force=True)
                 self.case.fail("the pty closed but the program did not end")
             time.sleep(0.01)
         self.case.assertIsNone(self.child.signalstatus, "ended by a signal")
         self.case.assertEqual(self.child.exitstatus, status)
 
     def close(self):
-        if self.child.isalive():
-            self.child.terminate(force=True)
+        # The spawned child leads a session of its own (the pty's).
+        program_run.kill_group(self.child.pid)
         self.child.close()
+
+
+def shortened(data):
+    """`data` for a failure message: a program that writes without end
+    must not make the message as long as its output."""
+    if len(data) <= 400:
+        return repr(data)
+    return f"{data[:200]!r} ... {data[-200:]!r} ({len(data)} bytes)"
 
 
 class TerminalCase(unittest.TestCase):
     def terminal(self, preexec=None):
-        term = Terminal(self, preexec)
-        self.addCleanup(term.close)
-        return term
+        """A new program on a new pty. A case drives one at a time: the one
+        before, of an earlier subtest, is closed first."""
+        if getattr(self, "term", None):
+            self.term.close()
+        else:
+            self.addCleanup(lambda: self.term.close())
+        self.term = Terminal(self, preexec)
+        return self.term
 
 
 class Prompts(TerminalCase):

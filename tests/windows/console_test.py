@@ -31,6 +31,8 @@ except ImportError as missing:
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "terminal"))
 import support  # noqa: E402  (the golden catalogue)
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import program_run  # noqa: E402  (nothing started outlives its test)
 from support import text, filled  # noqa: E402
 
 ARGS = None
@@ -48,7 +50,13 @@ class Console:
         self.raw = b""
         self.child = pexpect.spawn(command[0], list(command[1:]),
                                    env=WINE_ENVIRONMENT, encoding=None,
-                                   dimensions=(ROWS, COLUMNS))
+                                   dimensions=(ROWS, COLUMNS),
+                                   preexec_fn=program_run.bound_files)
+
+    def close(self):
+        # The spawned child leads a session of its own (the pty's).
+        program_run.kill_group(self.child.pid)
+        self.child.close()
 
     def rows(self):
         return [row.rstrip(" ") for row in self.screen.display]
@@ -77,19 +85,20 @@ class Console:
         self.child.send(keys.encode("ascii") + b"\r")
 
     def finish(self, timeout=30):
-        """Reads to the end; the exit status."""
-        deadline = time.monotonic() + timeout
-        while self.child.isalive() and time.monotonic() < deadline:
+        """Reads to the end; the exit status. A program still writing or
+        running after `timeout` is killed with its process group."""
+        deadline = time.monotonic() + program_run.seconds(timeout)
+        while time.monotonic() < deadline:
             try:
                 self._take(0.1)
             except pexpect.EOF:
-                break
-        try:
-            while True:
-                self._take(0.1)
-        except pexpect.EOF:
-            pass
-        self.child.close()
+                if not self.child.isalive():
+                    break
+        else:
+            self.close()
+            raise AssertionError(f"still running after {timeout} s; screen:\n"
+                                 + "\n".join(self.rows()))
+        self.close()
         return self.child.exitstatus
 
 
@@ -122,6 +131,7 @@ class ConsoleTest(unittest.TestCase):
         and compares the screen with the texts as `decoding` shows them."""
         console = Console(*ARGS.emulator, ARGS.check, "console",
                           str(code_page), os.path.join(ARGS.programs, program))
+        self.addCleanup(console.close)
         shown, steps = session_bytes()
         for out, keys in steps:
             prompt = screen_rows(out, decoding)[-1]
@@ -157,6 +167,7 @@ class ConsoleTest(unittest.TestCase):
         # More than one conversion's worth: the cut falls inside a
         # character, which must still arrive whole.
         console = Console(*ARGS.emulator, ARGS.utf8_check, "long-text")
+        self.addCleanup(console.close)
         self.assertEqual(console.finish(), 0)
         rows = [row for row in console.rows() if row]
         self.assertEqual(rows, ["ab" + "\u56db" * 40] + ["\u56db" * 40] * 49)
@@ -169,15 +180,16 @@ class ConsoleTest(unittest.TestCase):
                     .decode("shift_jis").encode("utf-8")
                     .replace(b"\n", b"\r\n"))
         program = os.path.join(ARGS.programs, "shisoku-utf8.exe")
-        piped = subprocess.run([*ARGS.emulator, program], input=keys,
-                               capture_output=True, timeout=60,
-                               env=WINE_ENVIRONMENT)
+        piped = program_run.run([*ARGS.emulator, program], 60, input=keys,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=WINE_ENVIRONMENT)
         self.assertEqual((piped.returncode, piped.stderr), (0, b""))
         self.assertEqual(piped.stdout, expected)
         with tempfile.TemporaryFile() as output:
-            to_file = subprocess.run([*ARGS.emulator, program], input=keys,
-                                     stdout=output, stderr=subprocess.PIPE,
-                                     timeout=60, env=WINE_ENVIRONMENT)
+            to_file = program_run.run([*ARGS.emulator, program], 60,
+                                      input=keys, stdout=output,
+                                      stderr=subprocess.PIPE,
+                                      env=WINE_ENVIRONMENT)
             output.seek(0)
             self.assertEqual((to_file.returncode, to_file.stderr), (0, b""))
             self.assertEqual(output.read(), expected)
