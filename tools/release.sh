@@ -345,14 +345,15 @@ package_windows_zip() {
   sbom "$(basename "$root").zip" "$contents"
 }
 
-# The static site with NEWS.md, the page whole in one file and the
-# notices; beside it that page again.
+# The static site with NEWS.md, a README in both languages, the page
+# whole in one file and the notices; beside it that page again.
 package_web() {
   local folder root contents
   folder=$(folder_of web)
   root=$work/shisoku-$version-web
   cp -R "$folder/web" "$root"
   cp NEWS.md "$root/NEWS.md"
+  readme tools/readme-web.in "$folder" "" >"$root/README.txt"
   cp "$folder/shisoku.html" "$root/shisoku.html"
   contents=$(contents_of web static)
   write_notices "$contents" "$root/NOTICES.txt"

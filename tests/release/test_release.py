@@ -165,8 +165,10 @@ def session_results(command, env=None):
 
 
 def unpack_tarball(path, into):
+    # Debian 12's Python 3.11.2 predates extraction filters (3.11.4).
+    safe = {"filter": "tar"} if hasattr(tarfile, "tar_filter") else {}
     with tarfile.open(path) as tar:
-        tar.extractall(into, filter="tar")
+        tar.extractall(into, **safe)
 
 
 class Release(unittest.TestCase):
@@ -523,7 +525,7 @@ class WebArchive(Release):
         path = ARGS.dist / f"{top}.tar.gz"
         with tarfile.open(path) as tar:
             files = [m.name[len(top) + 1:] for m in tar.getmembers() if m.isfile()]
-        for name in ("index.html", "shisoku.wasm", "shisoku.html",
+        for name in ("index.html", "shisoku.wasm", "shisoku.html", "README.txt",
                      "NOTICES.txt", "xterm-LICENSE.txt", "addon-fit-LICENSE.txt"):
             self.assertIn(name, files)
         self.check_tarball_members(path, top, files)
@@ -626,6 +628,7 @@ class ReleaseMetadata(Release):
                 self.assertIn(f"shisoku {VERSION} (Linux、{processor} 用)",
                               readme)
                 self.assert_address(readme)
+                self.assert_sources_named(readme, "NOTICES")
                 for page, heading in (("man/man1/shisoku.1", "REPORTING BUGS"),
                                       ("man/ja/man1/shisoku.1", "バグの報告")):
                     text = rendered(top / page)
@@ -658,6 +661,21 @@ class ReleaseMetadata(Release):
             self.assertEqual(lines, [f"{lead} {url}"] if url else [])
         self.assertNotIn("@", readme.replace(url, ""))  # no template words left
 
+    def halves(self, readme):
+        """A README's English and Japanese halves, split at its rule."""
+        halves = readme.split("\n" + "-" * 70 + "\n")
+        self.assertEqual(len(halves), 2)
+        return halves
+
+    def assert_sources_named(self, readme, notices):
+        """Each language's half names the notices and shisoku's source
+        archive."""
+        for half, words in zip(self.halves(readme), ("Licence", "ライセンス")):
+            with self.subTest(language=words):
+                self.assertIn(words, half)
+                self.assertIn(notices, half)
+                self.assertIn(f"shisoku-{VERSION}-source.tar.gz", half)
+
     def test_windows_zip(self):
         if "windows" not in ARGS.builds:
             self.skipTest("no Windows build")
@@ -672,6 +690,7 @@ class ReleaseMetadata(Release):
         self.assertIn(f"shisoku {VERSION} for Windows on x86-64", readme)
         self.assertIn(f"shisoku {VERSION} (Windows、x86-64 用)", readme)
         self.assert_address(readme.replace("\r\n", "\n"))
+        self.assert_sources_named(readme.replace("\r\n", "\n"), "NOTICES.txt")
 
         # The manual, made from man/'s pages by the Windows build.
         for name, words in (("manual-en.txt", ("EXIT STATUS",
@@ -732,6 +751,23 @@ class ReleaseMetadata(Release):
         top = self.unpacked(f"shisoku-{VERSION}-web.tar.gz") / f"shisoku-{VERSION}-web"
         self.assertEqual((top / "NEWS.md").read_bytes(), self.news)
         self.assert_version_line(top / "shisoku.wasm")
+        # The README: UTF-8 (a strict decode), English then Japanese, each
+        # saying how to serve the site, what the compressed copies are if
+        # the site has them, and that shisoku.html opens from disk.
+        readme = (top / "README.txt").read_bytes().decode("utf-8")
+        self.assertTrue(readme.startswith(f"shisoku {VERSION} for the web browser\n"))
+        self.assert_address(readme)
+        halves = self.halves(readme)
+        self.assertIn(f"shisoku {VERSION} (Web ブラウザー用)", halves[1])
+        copies = any(p.suffix in (".gz", ".br") for p in top.iterdir())
+        for half, words in zip(halves, (("from disk", "NOTICES.txt"),
+                                        ("ディスクから開け", "NOTICES.txt"))):
+            with self.subTest(readme=words[0]):
+                self.assertIn("python3 -m http.server -d .", half)
+                self.assertIn("shisoku.html", half)
+                for word in words:
+                    self.assertIn(word, half)
+                self.assertEqual("FILE.gz" in half, copies)
         url = source_url()
         for page in (top / "index.html", ARGS.dist / "shisoku.html"):
             html = page.read_text(encoding="utf-8")
