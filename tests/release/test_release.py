@@ -52,6 +52,8 @@ sys.path.insert(0, str(SOURCE / "tests" / "terminal"))
 import support  # noqa: E402  (the golden catalogue)
 sys.path.insert(0, str(SOURCE / "tests" / "release"))
 import contents_test  # noqa: E402  (notices, SBOMs, sources, signature)
+sys.path.insert(0, str(SOURCE / "tests" / "support"))
+import program_run  # noqa: E402  (nothing started outlives its test)
 from support import calculating_cycle, fault_message  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
@@ -78,8 +80,9 @@ WORK = None
 
 def run(command, data=b"", env=None, cwd=None):
     """(standard output, standard error, status) of a command."""
-    done = subprocess.run(command, input=data, capture_output=True,
-                          timeout=TIMEOUT, env=env, cwd=cwd)
+    done = program_run.run(command, TIMEOUT, input=data,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           env=env, cwd=cwd)
     return done.stdout, done.stderr, done.returncode
 
 
