@@ -87,7 +87,8 @@ class Console:
     def finish(self, timeout=30):
         """Reads to the end; the exit status. A program still writing or
         running after `timeout` is killed with its process group."""
-        deadline = time.monotonic() + program_run.seconds(timeout)
+        allowed = program_run.seconds(timeout)
+        deadline = time.monotonic() + allowed
         while time.monotonic() < deadline:
             try:
                 self._take(0.1)
@@ -96,7 +97,7 @@ class Console:
                     break
         else:
             self.close()
-            raise AssertionError(f"still running after {timeout} s; screen:\n"
+            raise AssertionError(f"still running after {allowed:.1f} s; screen:\n"
                                  + "\n".join(self.rows()))
         self.close()
         return self.child.exitstatus
