@@ -15,7 +15,8 @@ import sys
 from pathlib import Path
 
 BEGIN, END = "<!-- layers: begin -->", "<!-- layers: end -->"
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Ours are written "...": one of ours written <...> is checked all the same.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def read_drawing(design):
@@ -72,14 +73,16 @@ def main():
             match = INCLUDE.match(line)
             if not match:
                 continue
-            target = "src/" + match.group(1)
+            quoted, angled = match.groups()
+            target = "src/" + (quoted or angled)
             if not (root / target).is_file():
-                faults.append(f"{path}:{number}: includes {match.group(1)}, "
-                              "which is no file of src/")
-                continue
+                if quoted:
+                    faults.append(f"{path}:{number}: includes {quoted}, "
+                                  "which is no file of src/")
+                continue  # a system header
             theirs = owner(target, folders)
             if theirs != own and theirs not in allowed_by[own]:
-                faults.append(f"{path}:{number}: includes {match.group(1)}: "
+                faults.append(f"{path}:{number}: includes {quoted or angled}: "
                               f"{own} may not include {theirs}")
     for fault in faults:
         print(fault)

@@ -65,11 +65,19 @@ per_cycle() { awk -v n="$1" -v c="$cycles" 'BEGIN { printf "%.1f", n / c }'; }
 
 mkdir -p "$work" || fail "cannot make $work"
 
+# A program that never ends must not fill the disk or hold the test to its
+# CTest timeout: each file a run writes is bounded (in 512-byte blocks; the
+# output of the long session is under 1 MiB), and a run that outlasts its
+# time is killed, with its process group, by timeout(1).
+run_seconds=120
+file_blocks=131072
+
 count() { # NAME PROGRAM SESSION: the instructions, on standard output
-  GLIBC_TUNABLES=$pinned_tunables valgrind --tool=callgrind \
-    --toggle-collect=main \
-    --callgrind-out-file="$work/$1.callgrind" --log-file="$work/$1.valgrind" \
-    "$2" <"$3" >"$work/$1.out" 2>"$work/$1.err"
+  (ulimit -f "$file_blocks" &&
+    GLIBC_TUNABLES=$pinned_tunables exec timeout -s KILL "$run_seconds" \
+      valgrind --tool=callgrind --toggle-collect=main \
+      --callgrind-out-file="$work/$1.callgrind" --log-file="$work/$1.valgrind" \
+      "$2" <"$3" >"$work/$1.out" 2>"$work/$1.err")
   status=$?
   [ "$status" -eq 0 ] || {
     cat "$work/$1.valgrind" "$work/$1.err"
