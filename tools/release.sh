@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out and checks it: dist/ holds,
-# for the version of CMakeLists.txt's project() (which debian/changelog
-# must agree with),
+# for the version of CMakeLists.txt's project() (which the changelog, NEWS.md
+# and the manual pages must repeat),
 #   shisoku_<v>_{amd64,arm64,riscv64,s390x}.deb
 #   shisoku-<v>-linux-{x86_64,aarch64,riscv64,s390x}.tar.gz
 #   shisoku-<v>-windows-x86_64.zip
@@ -29,9 +29,9 @@
 #   --no-check    no release test
 #   --dirty       allow changes that are not committed (the release is then
 #                 of no commit, and its time stamps are the last commit's)
-# In the environment, SHISOKU_SOURCE_URL (the project's address) and
-# SHISOKU_MAINTAINER (the packages' Maintainer) configure the builds.
 # Environment:
+#   SHISOKU_SOURCE_URL   the project's address, configured into the builds
+#   SHISOKU_MAINTAINER   the packages' Maintainer, configured into the builds
 #   SHISOKU_SIGNING_KEY  a gpg key (its id, fingerprint or address): signs
 #                        SHA256SUMS as SHA256SUMS.asc; without it, no
 #                        signature
@@ -69,9 +69,13 @@ say() { printf '== release: %s\n' "$*"; }
 fail() { echo "release: $*" >&2; exit 1; }
 
 # Every other place that carries the version says project(VERSION)'s: the
-# newest section of the release notes and both manual pages' footers.
+# changelog's newest entry, the newest section of the release notes and
+# both manual pages' footers.
 check_versions() {
-  local news page footer
+  local changelog news page footer
+  changelog=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' debian/changelog)
+  [ "$changelog" = "$version" ] ||
+    fail "CMakeLists.txt says $version, debian/changelog says $changelog"
   news=$(sed -n 's/^## \([0-9][0-9.]*\)\( .*\)\{0,1\}$/\1/p' NEWS.md | head -n 1)
   [ "$news" = "$version" ] ||
     fail "CMakeLists.txt says $version, NEWS.md's newest section '$news'"
@@ -106,14 +110,10 @@ commit=$(git rev-parse HEAD)
 : "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
 export SOURCE_DATE_EPOCH
 
-# The version: project(VERSION) alone, which the changelog's newest entry
-# must repeat.
+# The version: project(VERSION) alone.
 version=$(sed -n 's/^project(shisoku VERSION \([0-9][0-9.]*\) .*/\1/p' \
   CMakeLists.txt)
-changelog=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' debian/changelog)
 [ -n "$version" ] || fail "no project(shisoku VERSION ...) in CMakeLists.txt"
-[ "$version" = "$changelog" ] ||
-  fail "CMakeLists.txt says $version, debian/changelog says $changelog"
 check_versions
 say "shisoku $version, commit $commit ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T'))"
 

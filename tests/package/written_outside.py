@@ -34,17 +34,19 @@ def changed_paths(trace):
         yield from paths
 
 
+def inside(path, folders):
+    real = os.path.realpath(path)
+    return any(real == f or real.startswith(f + "/") for f in folders)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     folders = [os.path.realpath(f) for f in sys.argv[2:]]
     with open(sys.argv[1], encoding="utf-8", errors="replace") as trace:
         outside = sorted({path for path in changed_paths(trace)
-                          if path != "/dev/null" and not any(
-                              os.path.isabs(path)
-                              and os.path.realpath(path).startswith(f + "/")
-                              or os.path.realpath(path) == f
-                              for f in folders)})
+                          if path != "/dev/null" and not (
+                              os.path.isabs(path) and inside(path, folders))})
     print("\n".join(outside))
 
 

@@ -22,17 +22,18 @@ import zipfile
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent.parent
-LINUX_PROCESSORS = {"native": "x86_64", "aarch64": "aarch64",
-                    "riscv64": "riscv64", "s390x": "s390x"}
-DEBIAN_ARCHITECTURES = {"native": "amd64", "aarch64": "arm64",
-                        "riscv64": "riscv64", "s390x": "s390x"}
-
 DIST = MAPS = VERSION = EPOCH = BUILDS = None
+# Linux build -> the processor in its tarball's name, its Debian architecture
+LINUX_PROCESSORS = DEBIAN_ARCHITECTURES = None
 
 
-def configure(dist, maps, version, epoch, builds):
+def configure(dist, maps, version, epoch, builds, linux):
+    """linux: the release test's table of the Linux builds (LINUX)."""
     global DIST, MAPS, VERSION, EPOCH, BUILDS
+    global LINUX_PROCESSORS, DEBIAN_ARCHITECTURES
     DIST, MAPS, VERSION, EPOCH, BUILDS = dist, maps, version, epoch, builds
+    LINUX_PROCESSORS = {build: row[0] for build, row in linux.items()}
+    DEBIAN_ARCHITECTURES = {build: row[1] for build, row in linux.items()}
 
 
 def packages_read(maps_folder):

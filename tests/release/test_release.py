@@ -822,7 +822,7 @@ def main():
                  "must name native")
     VERSION, EPOCH = version_and_epoch()
     contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION, EPOCH,
-                            ARGS.builds)
+                            ARGS.builds, LINUX)
     for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
                           ("dpkg-deb", "dpkg"), ("man", "man-db"),
                           ("file", "file"), (WINE, "wine64"), ("gpg", "gpg")):
