@@ -17,7 +17,6 @@ native program's, given what the page hands over.
 
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -74,8 +73,10 @@ class InputPage(web.Page):
                     key('keyup');""", self.textarea(), c)
         if "\r" in text:
             self.wait_for(lambda: self.waits() > before or self.state() == "ended")
-        # The page takes some of these after a zero timeout, as xterm does.
-        time.sleep(0.05)
+        # The page takes some of these after a zero timeout, as xterm does:
+        # a zero timeout set now runs after theirs.
+        self.driver.execute_async_script(
+            "setTimeout(arguments[arguments.length - 1], 0)")
         self.settled()
 
     def resize(self, cols):
