@@ -42,8 +42,9 @@ export function openTerminal(box) {
   matchMedia("(prefers-color-scheme: light)").addEventListener("change", () => {
     term.options.theme = theme();
   });
-  const unicode = term._core?.unicodeService;
-  const width = unicode ? c => Math.max(1, unicode.wcwidth(c.codePointAt(0)))
-                        : c => (/[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/.test(c) ? 2 : 1);
+  // xterm keeps its width tables behind no public interface; the lock file
+  // pins the version that has them here.
+  const unicode = term._core.unicodeService;
+  const width = c => Math.max(1, unicode.wcwidth(c.codePointAt(0)));
   return { term, width };
 }
