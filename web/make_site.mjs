@@ -2,7 +2,7 @@
 // other files are in the site folder):
 //
 //   node web/make_site.mjs --from web --doc doc/web.md --site build-web/web \
-//       --single build-web/shisoku.html --version 1.0.0 [--source-url URL] \
+//       --single build-web/shisoku.html --version 1.1.0 [--source-url URL] \
 //       [--gzip gzip --brotli brotli]
 //
 // - index.html, with the version beside the licence links, a link to the
