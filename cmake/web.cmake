@@ -19,7 +19,8 @@ target_link_options(shisoku-utf8 PRIVATE -Wl,--strip-all)
 set(shisoku_site ${PROJECT_BINARY_DIR}/web)
 set(shisoku_npm ${PROJECT_BINARY_DIR}/npm)
 set(shisoku_page_sources page.css page.js clipboard.js keys.js layout.js typed_line.js
-    line_discipline.js offline.js run.js status.js terminal.js texts.js wasi.js)
+    line_discipline.js offline.js run.js status.js terminal.js texts.js wasi.js
+    xterm_widths.js)
 
 # Asyncify instruments only what can reach fd_read, so that a read can
 # suspend the program while the page waits for a line; -Oz afterwards.
@@ -36,21 +37,25 @@ add_custom_command(
   VERBATIM)
 
 # npm ci in a copy of web/ in the build folder: the source tree gets no
-# node_modules, and only the pinned versions are installed.
+# node_modules, and only the pinned versions are installed: the terminal
+# widget for the page and, to build it, esbuild, whose binary comes in its
+# package for this platform (an optional dependency), so no install script
+# runs.
 file(MAKE_DIRECTORY ${shisoku_npm})
+set(shisoku_esbuild ${shisoku_npm}/node_modules/esbuild/lib/main.js)
 add_custom_command(
-  OUTPUT ${shisoku_npm}/node_modules/@xterm/xterm/lib/xterm.mjs
+  OUTPUT ${shisoku_npm}/node_modules/@xterm/xterm/lib/xterm.mjs ${shisoku_esbuild}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${PROJECT_SOURCE_DIR}/web/package.json
           ${PROJECT_SOURCE_DIR}/web/package-lock.json ${shisoku_npm}
   COMMAND ${SHISOKU_NPM} ci --ignore-scripts --no-audit --no-fund
           --loglevel=error
   COMMAND ${CMAKE_COMMAND} -E touch_nocreate
-          ${shisoku_npm}/node_modules/@xterm/xterm/lib/xterm.mjs
+          ${shisoku_npm}/node_modules/@xterm/xterm/lib/xterm.mjs ${shisoku_esbuild}
   WORKING_DIRECTORY ${shisoku_npm}
   DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json
           ${PROJECT_SOURCE_DIR}/web/package-lock.json
-  COMMENT "npm ci: the terminal widget"
+  COMMENT "npm ci: the terminal widget and the bundler"
   VERBATIM)
 
 set(shisoku_xterm ${shisoku_npm}/node_modules/@xterm/xterm)
@@ -96,27 +101,29 @@ list(APPEND shisoku_site_files ${shisoku_site}/xterm.mjs
      ${shisoku_site}/addon-fit.mjs ${shisoku_site}/addon-fit-LICENSE.txt
      ${shisoku_site}/LICENSE.txt)
 
-# Last, from all the others: index.html (with the source link and the
-# help's paragraphs from doc/web.md), the
-# service worker (its cache named from the files' contents), the single
-# file and the compressed copies. It prints the sizes.
+# Last, from all the others: the menu's width (menu_columns.js, from the
+# program's own menu), index.html (with the source link and the help's
+# paragraphs from doc/web.md), the service worker (its cache named from the
+# files' contents), the single file (its modules bundled by esbuild) and
+# the compressed copies. It prints the sizes.
 set(shisoku_single_file ${PROJECT_BINARY_DIR}/shisoku.html)
 add_custom_command(
-  OUTPUT ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file}
+  OUTPUT ${shisoku_site}/menu_columns.js ${shisoku_site}/index.html
+         ${shisoku_site}/sw.js ${shisoku_single_file}
   COMMAND ${SHISOKU_NODE} ${PROJECT_SOURCE_DIR}/web/make_site.mjs
           --from ${PROJECT_SOURCE_DIR}/web --doc ${PROJECT_SOURCE_DIR}/doc/web.md
-          --site ${shisoku_site}
+          --site ${shisoku_site} --npm ${shisoku_npm}
           --single ${shisoku_single_file} --version ${PROJECT_VERSION}
           --source-url=${SHISOKU_SOURCE_URL}
           --gzip ${SHISOKU_GZIP} --brotli ${SHISOKU_BROTLI}
   DEPENDS ${shisoku_site_files} ${PROJECT_SOURCE_DIR}/web/index.html
           ${PROJECT_SOURCE_DIR}/web/sw.js ${PROJECT_SOURCE_DIR}/web/make_site.mjs
-          ${PROJECT_SOURCE_DIR}/doc/web.md
+          ${PROJECT_SOURCE_DIR}/doc/web.md ${shisoku_esbuild}
   COMMENT "the page, its service worker and the single file"
   VERBATIM)
 
 add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files}
-  ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file})
+  ${shisoku_site}/menu_columns.js ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file})
 
 # The site's tests (tests/web): the WASI runner and the build's last step
 # in node, and the page in headless Chromium compared with the native
@@ -137,6 +144,9 @@ set_tests_properties(web_runner PROPERTIES ENVIRONMENT
   "SHISOKU_SITE=${shisoku_site};SHISOKU_PROGRAM=${SHISOKU_NATIVE_PROGRAM}")
 add_test(NAME web_line
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/line_discipline_test.mjs)
+add_test(NAME web_xterm
+  COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/xterm_widths_test.mjs)
+set_tests_properties(web_xterm PROPERTIES ENVIRONMENT "SHISOKU_SITE=${shisoku_site}")
 add_test(NAME web_site
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/make_site_test.mjs)
 set_tests_properties(web_site PROPERTIES ENVIRONMENT "SHISOKU_SITE=${shisoku_site}")

@@ -2,13 +2,15 @@
 // in the terminal's box: the page's 1rem, which follows the user's default
 // font size, or the user's minimum font size when that is larger. Columns
 // follow the box's width, 80 where they fit, fewer on a narrow screen,
-// never fewer than 32 (the menu's longest line is 30 columns, and the
-// choice is typed after it): narrower boxes get a smaller font instead,
+// never fewer than the menu's widest line and the choice typed after it
+// (the build writes that width, menu_columns.js, from the program's own
+// menu): narrower boxes get a smaller font instead,
 // down to 7 px or to the user's minimum, below which the columns are fewer
 // and lines wrap. Rows follow the box's height, which the style sheet
 // gives from the visible height. ?cols= and ?rows= fix the size (the tests
 // use them).
 import { FitAddon } from "./addon-fit.mjs";
+import { MENU_COLUMNS } from "./menu_columns.js";
 
 const params = new URLSearchParams(location.search);
 const size = name => {
@@ -17,7 +19,7 @@ const size = name => {
 };
 
 const MOST_COLUMNS = 80;
-const FEWEST_COLUMNS = 32;
+const FEWEST_COLUMNS = MENU_COLUMNS + 2;  // the choice, and the cursor after it
 const USUAL_ROWS = 24;
 const FEWEST_ROWS = 4;
 const SMALLEST_FONT_SIZE = 7;

@@ -2,17 +2,22 @@
 // other files are in the site folder):
 //
 //   node web/make_site.mjs --from web --doc doc/web.md --site build-web/web \
-//       --single build-web/shisoku.html --version 1.1.0 [--source-url URL] \
-//       [--gzip gzip --brotli brotli]
+//       --single build-web/shisoku.html --version 1.1.0 --npm build-web/npm \
+//       [--source-url URL] [--gzip gzip --brotli brotli]
 //
+// (--npm: the folder where npm ci installed the lock file's packages)
+//
+// - menu_columns.js, the width of the menu the program writes, for the
+//   layout;
 // - index.html, with the version beside the licence links, a link to the
 //   source when its address is given, and
 //   the help's paragraphs that doc/web.md holds (written there once);
 // - sw.js, the service worker, with the list of the site's files and a
 //   cache name made from their contents, so that a new build has a new one;
-// - the single file: the same page with its module, its scripts and its
-//   styles inline and the WebAssembly program in base64, for opening from
-//   disk, where browsers fetch nothing (not even a module script);
+// - the single file: the same page with its modules bundled by esbuild
+//   into one script, its scripts and its styles inline and the WebAssembly
+//   program in base64, for opening from disk, where browsers fetch nothing
+//   (not even a module script);
 // - with --gzip and --brotli, a compressed copy of each file of the site
 //   beside it (FILE.gz by `gzip -n`, FILE.br), for servers that send those
 //   as they are; the worker's list and the single file have none of them;
@@ -20,7 +25,9 @@
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
-import { basename, join } from "node:path";
+import { createRequire } from "node:module";
+import { basename, join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 const { values: args } = parseArgs({
@@ -30,17 +37,49 @@ const { values: args } = parseArgs({
     site: { type: "string" },
     single: { type: "string" },
     version: { type: "string" },
+    npm: { type: "string" },
     "source-url": { type: "string", default: "" },
     gzip: { type: "string" },
     brotli: { type: "string" },
   },
 });
-for (const name of ["from", "doc", "site", "single", "version"]) {
+for (const name of ["from", "doc", "site", "single", "version", "npm"]) {
   if (!args[name]) throw new Error(`make_site.mjs: --${name} is missing`);
 }
 
 const escapeHtml = text => text.replace(/[&<>"]/g, c => `&#${c.charCodeAt(0)};`);
 const read = file => readFileSync(join(args.site, file), "utf8");
+
+// --- the menu's width -------------------------------------------------------
+
+// The page's terminal is never narrower than the menu's widest line and the
+// choice typed after it. The program itself writes the menu, up to its
+// first read, so the width is the catalogue's: the program's texts are
+// Shift-JIS in the catalogue, where a character's bytes are its columns,
+// ASCII one and a double-byte character two (three bytes in UTF-8).
+async function menuColumns() {
+  const { runProgram } = await import(pathToFileURL(resolve(args.site, "wasi.js")));
+  const module = await WebAssembly.compile(readFileSync(join(args.site, "shisoku.wasm")));
+  const written = [];
+  let menu = null;
+  await runProgram(module, {
+    stdin: {
+      read: () => {  // the end of the input, after the menu
+        menu ??= Buffer.concat(written).toString("utf8");
+        return new Uint8Array(0);
+      },
+    },
+    stdout: bytes => written.push(Buffer.from(bytes)),
+    stderr: () => {},
+  });
+  if (!menu) throw new Error("shisoku.wasm wrote no menu before its first read");
+  const columns = line => [...line].reduce((n, c) => n + (c.codePointAt(0) < 0x80 ? 1 : 2), 0);
+  return Math.max(...menu.split("\n").map(columns));
+}
+writeFileSync(join(args.site, "menu_columns.js"),
+  "// Written by make_site.mjs: the menu's widest line, its prompt included,\n"
+  + "// in columns, as the program writes it.\n"
+  + `export const MENU_COLUMNS = ${await menuColumns()};\n`);
 
 // --- index.html and the service worker -----------------------------------
 
@@ -94,45 +133,23 @@ writeFileSync(join(args.site, "sw.js"), worker);
 
 // --- the single file --------------------------------------------------------
 
-// The ES modules from page.js down, each in a function of its own, in the
-// order they are needed. Only the forms these modules use are known; any
-// other import or export stops the build rather than being left in.
+// The ES modules from page.js down as one script, by esbuild from the
+// build's node_modules, minified (xterm comes minified; printed again
+// unminified, it would grow by a fifth). The licence comments stay, at the
+// end. Nothing of the build folder's path enters the output.
 function bundle(entry) {
-  const seen = new Set();
-  const wrapped = [];  // each module after those it imports
-  const visit = file => {
-    if (seen.has(file)) return;
-    seen.add(file);
-    let code = read(file).replace(/^\/\/# sourceMappingURL=.*$/gm, "");
-    code = code.replace(/^import\s*\{([^}]*)\}\s*from\s*"\.\/([^"]+)";[ \t]*$/gm,
-      (_, names, from) => {
-        visit(from);
-        const bound = names.split(",").map(n => n.trim()).filter(Boolean)
-          .map(n => n.replace(/^(\S+)\s+as\s+(\S+)$/, "$1: $2"));
-        return `const { ${bound.join(", ")} } = modules[${JSON.stringify(from)}];`;
-      });
-    const exported = [];
-    // A minified module's one export statement: export{a as B,c as D};
-    code = code.replace(/export\s*\{([^}]*)\};?/g, (_, list) => {
-      for (const item of list.split(",")) {
-        const [local, as] = item.trim().split(/\s+as\s+/);
-        exported.push(`${as ?? local}: ${local}`);
-      }
-      return "";
-    });
-    code = code.replace(/^export\s+(class|function|const|let)\s+([A-Za-z_$][\w$]*)/gm,
-      (_, kind, name) => {
-        exported.push(name);
-        return `${kind} ${name}`;
-      });
-    if (/^\s*(import|export)\b|\bimport\s*\(/m.test(code)) {
-      throw new Error(`${file}: an import or export the bundler does not know`);
-    }
-    wrapped.push(`modules[${JSON.stringify(file)}] = (() => {\n${code}\n`
-                 + `return { ${exported.join(", ")} };\n})();\n`);
-  };
-  visit(entry);
-  const script = `const modules = {};\n${wrapped.join("")}`;
+  const esbuild = createRequire(join(resolve(args.npm), "package.json"))("esbuild");
+  const { outputFiles: [output] } = esbuild.buildSync({
+    entryPoints: [entry],
+    absWorkingDir: resolve(args.site),
+    bundle: true,
+    format: "esm",
+    charset: "utf8",
+    minify: true,
+    write: false,
+    logLevel: "error",
+  });
+  const script = output.text;
   // Nothing in the code may end or confuse the inline script element.
   if (/<\/script|<!--|<script/i.test(script)) {
     throw new Error("the bundled script holds text that ends an inline script");

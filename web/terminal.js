@@ -3,6 +3,7 @@
 import { Terminal } from "./xterm.mjs";
 import { INITIAL_COLUMNS, INITIAL_ROWS, followTheBox } from "./layout.js";
 import { TERMINAL_INPUT, TOO_MUCH_OUTPUT } from "./texts.js";
+import { characterWidth } from "./xterm_widths.js";
 
 // What the terminal says to a screen reader, in the page's language.
 Terminal.strings.promptLabel = TERMINAL_INPUT;
@@ -42,9 +43,5 @@ export function openTerminal(box) {
   matchMedia("(prefers-color-scheme: light)").addEventListener("change", () => {
     term.options.theme = theme();
   });
-  // xterm keeps its width tables behind no public interface; the lock file
-  // pins the version that has them here.
-  const unicode = term._core.unicodeService;
-  const width = c => Math.max(1, unicode.wcwidth(c.codePointAt(0)));
-  return { term, width };
+  return { term, width: characterWidth(term) };
 }

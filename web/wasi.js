@@ -58,59 +58,59 @@ export function runProgram(module, { stdin, stdout, stderr,
   const memory = () => new DataView(instance.exports.memory.buffer);
   const bytes = () => new Uint8Array(instance.exports.memory.buffer);
 
-  function gather(iovs, count) {
+  // The buffers a call names: `count` pairs of a 32-bit address and
+  // length at `iovs`, read once per call.
+  function buffers(iovs, count) {
     const view = memory();
-    const parts = [];
-    for (let i = 0; i < count; i++) {
-      const base = view.getUint32(iovs + 8 * i, true);
-      const length = view.getUint32(iovs + 8 * i + 4, true);
-      parts.push(bytes().slice(base, base + length));
-    }
-    const total = parts.reduce((sum, p) => sum + p.length, 0);
-    const all = new Uint8Array(total);
-    let at = 0;
-    for (const p of parts) {
-      all.set(p, at);
-      at += p.length;
-    }
-    return all;
+    return Array.from({ length: count }, (_, i) => ({
+      base: view.getUint32(iovs + 8 * i, true),
+      length: view.getUint32(iovs + 8 * i + 4, true),
+    }));
   }
 
-  function scatter(iovs, count, data) {
-    const view = memory();
+  const capacityOf = parts => parts.reduce((sum, p) => sum + p.length, 0);
+
+  function gather(parts) {
+    const all = bytes();
+    const pieces = parts.map(({ base, length }) => all.subarray(base, base + length));
+    const joined = new Uint8Array(capacityOf(pieces));
     let at = 0;
-    for (let i = 0; i < count && at < data.length; i++) {
-      const base = view.getUint32(iovs + 8 * i, true);
-      const length = view.getUint32(iovs + 8 * i + 4, true);
+    for (const piece of pieces) {
+      joined.set(piece, at);
+      at += piece.length;
+    }
+    return joined;
+  }
+
+  // Returns how many bytes of `data` went in.
+  function scatter(parts, data) {
+    const all = bytes();
+    let at = 0;
+    for (const { base, length } of parts) {
+      if (at === data.length) break;
       const n = Math.min(length, data.length - at);
-      bytes().set(data.subarray(at, at + n), base);
+      all.set(data.subarray(at, at + n), base);
       at += n;
     }
     return at;
-  }
-
-  function capacityOf(iovs, count) {
-    const view = memory();
-    let total = 0;
-    for (let i = 0; i < count; i++) total += view.getUint32(iovs + 8 * i + 4, true);
-    return total;
   }
 
   const wasi = {
     fd_read(fd, iovs, count, nread) {
       if (fd !== 0) return ERRNO_BADF;
       const e = instance.exports;
+      const into = buffers(iovs, count);
       if (e.asyncify_get_state() === ASYNCIFY_REWINDING) {
         // Back in the read that suspended: the input has come.
         e.asyncify_stop_rewind();
         const data = pending;
         pending = null;
-        memory().setUint32(nread, scatter(iovs, count, data), true);
+        memory().setUint32(nread, scatter(into, data), true);
         return ERRNO_SUCCESS;
       }
-      const got = stdin.read(capacityOf(iovs, count));
+      const got = stdin.read(capacityOf(into));
       if (got instanceof Uint8Array) {
-        memory().setUint32(nread, scatter(iovs, count, got), true);
+        memory().setUint32(nread, scatter(into, got), true);
         return ERRNO_SUCCESS;
       }
       // Nothing yet: suspend the program until the promise settles.
@@ -123,7 +123,7 @@ export function runProgram(module, { stdin, stdout, stderr,
     },
     fd_write(fd, iovs, count, nwritten) {
       if (fd !== 1 && fd !== 2) return ERRNO_BADF;
-      const data = gather(iovs, count);
+      const data = gather(buffers(iovs, count));
       (fd === 1 ? stdout : stderr)(data);
       memory().setUint32(nwritten, data.length, true);
       return ERRNO_SUCCESS;

@@ -9,17 +9,19 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync }
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
 const site = resolve(process.env.SHISOKU_SITE ?? "build-web/web");
+// Where the build's npm ci installed the bundler: beside the site.
+const npm = resolve(site, "../npm");
 const web = resolve(dirname(fileURLToPath(import.meta.url)), "../../web");
 
 // A copy of the site, made again with `options`; returns what it made.
 function remake(folder, options = [], doc = null) {
   execFileSync(process.execPath, [join(web, "make_site.mjs"), "--from", web,
     "--doc", doc ?? join(web, "../doc/web.md"), "--site", join(folder, "web"),
-    "--single", join(folder, "shisoku.html"), "--version", "9.8.10", ...options],
+    "--single", join(folder, "shisoku.html"), "--version", "9.8.10", "--npm", npm, ...options],
     { stdio: "pipe" });
   const read = file => readFileSync(join(folder, file), "utf8");
   return { index: read("web/index.html"), worker: read("web/sw.js"),
@@ -113,4 +115,25 @@ test("each file of the site gets the same compressed copies every time", t => {
   remake(folder, tools);
   assert.deepEqual(copies(), first);
   assert.doesNotMatch(readFileSync(join(folder, "web", "sw.js"), "utf8"), /\.(gz|br)"/);
+});
+
+// The menu is the four operations' lines and the choice prompt; in the
+// golden catalogue's Shift-JIS a text's bytes are its columns.
+test("the layout's menu width is the widest line of the catalogue's menu", async t => {
+  const catalogue = readFileSync(join(web, "../tests/data/catalogue.tsv"), "ascii");
+  const menu = ["MenuAdd", "MenuSubtract", "MenuMultiply", "MenuDivide", "ChoicePrompt"];
+  const widths = catalogue.split("\n").map(row => row.split("\t"))
+    .filter(([name]) => menu.includes(name))
+    .map(([, , hex]) => hex.split(" ").length);
+  assert.equal(widths.length, menu.length);
+  const folder = copyOfTheSite(t);
+  remake(folder);
+  const { MENU_COLUMNS } = await import(pathToFileURL(join(folder, "web", "menu_columns.js")));
+  assert.equal(MENU_COLUMNS, Math.max(...widths));
+});
+
+test("the same site makes the same bytes in another folder", t => {
+  const made = [copyOfTheSite(t), copyOfTheSite(t)].map(folder => remake(folder));
+  assert.equal(made[1].single, made[0].single);
+  assert.equal(made[1].worker, made[0].worker);
 });

@@ -6,8 +6,9 @@
 //     node --test tests/web/wasi_test.mjs
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 
@@ -197,4 +198,53 @@ test("a waiting program can be abandoned", async () => {
   await waiting;
   running.abandon();
   await assert.rejects(running, Abandoned);
+});
+
+// The program writes and reads through one buffer a call; WASI lets a call
+// name several, and the runner must take them in order, each to its
+// length. A module of a few lines, assembled by binaryen's wasm-as (the
+// build's wasm-opt comes with it), names two for each: it writes "ab" and
+// "cde" from two places, reads into 2 and 4 bytes, writes both buffers
+// back and exits with the count read.
+const TWO_BUFFERS = String.raw`(module
+  (import "wasi_snapshot_preview1" "fd_write" (func $write (param i32 i32 i32 i32) (result i32)))
+  (import "wasi_snapshot_preview1" "fd_read" (func $read (param i32 i32 i32 i32) (result i32)))
+  (import "wasi_snapshot_preview1" "proc_exit" (func $exit (param i32)))
+  (memory (export "memory") 1)
+  (data (i32.const 0) "\c8\00\00\00\02\00\00\00\64\00\00\00\03\00\00\00")  ;; 200, 2; 100, 3
+  (data (i32.const 32) "\2c\01\00\00\02\00\00\00\90\01\00\00\04\00\00\00") ;; 300, 2; 400, 4
+  (data (i32.const 100) "cde")
+  (data (i32.const 200) "ab")
+  (func (export "_start")
+    (drop (call $write (i32.const 1) (i32.const 0) (i32.const 2) (i32.const 16)))
+    (drop (call $read (i32.const 0) (i32.const 32) (i32.const 2) (i32.const 48)))
+    (drop (call $write (i32.const 1) (i32.const 32) (i32.const 2) (i32.const 16)))
+    (call $exit (i32.load (i32.const 48))))
+  (func (export "asyncify_get_state") (result i32) (i32.const 0))
+  (func (export "asyncify_start_unwind") (param i32))
+  (func (export "asyncify_stop_unwind"))
+  (func (export "asyncify_start_rewind") (param i32))
+  (func (export "asyncify_stop_rewind"))
+  (func (export "shisoku_save_area") (result i32) (i32.const 1024))
+  (func (export "shisoku_save_area_size") (result i32) (i32.const 0)))`;
+
+test("a call's buffers are written from and read into in order, each to its length", async t => {
+  const folder = mkdtempSync(join(tmpdir(), "shisoku_wasi_"));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  writeFileSync(join(folder, "two_buffers.wat"), TWO_BUFFERS);
+  const assembled = spawnSync("wasm-as", [join(folder, "two_buffers.wat"), "-o",
+                                          join(folder, "two_buffers.wasm")], { encoding: "utf8" });
+  assert.equal(assembled.status, 0,
+               `binaryen's wasm-as (Debian's binaryen) failed: ${assembled.error ?? assembled.stderr}`);
+  const twoBuffers = await WebAssembly.compile(readFileSync(join(folder, "two_buffers.wasm")));
+  const out = [];
+  const asked = [];
+  const status = await runProgram(twoBuffers, {
+    stdin: { read: capacity => (asked.push(capacity), Buffer.from("wxyz")) },
+    stdout: bytes => out.push(Buffer.from(bytes).toString("latin1")),
+    stderr: () => {},
+  });
+  assert.deepEqual(asked, [2 + 4]);
+  assert.equal(status, 4);
+  assert.deepEqual(out, ["abcde", "wxyz\0\0"]);
 });
