@@ -12,8 +12,7 @@ void OutputSink::Flush() {
   end_ = block_.data();
 }
 
-void OutputSink::CommitPastLimit(char* begin, char* end,
-                                 const TextBounds& texts) {
+void OutputSink::CommitPastLimit(char* begin, char* end) {
   if (limit_ != block_.data()) {  // held as it is, past the block
     end_ = end;
     FlushWholeBlocks();
@@ -24,12 +23,7 @@ void OutputSink::CommitPastLimit(char* begin, char* end,
   const auto size = static_cast<std::size_t>(end - begin);
   std::memcpy(taken.data(), begin, size);
   const char* const taken_end = taken.data() + size;
-  const char* text = taken.data();
-  for (std::size_t i = 0; i < texts.count; ++i) {
-    Append(text, taken_end - texts.from_end[i]);
-    text = taken_end - texts.from_end[i];
-  }
-  Append(text, taken_end);
+  Append(taken.data(), taken_end);
   if (hold_) FlushWholeBlocks();
 }
 

@@ -12,8 +12,6 @@
 #include <array>
 #include <cstddef>
 
-#include "dialogue/output/text_bounds.hpp"
-
 namespace shisoku {
 
 // Large enough that a batch run makes few writes (each write costs the
@@ -40,10 +38,10 @@ class OutputSink {
   // Where kWriteRoom bytes may be written; always available.
   char* Reserve() { return end_; }
 
-  // Takes the texts written from `begin`, the last Reserve, to `end`.
-  void Commit(char* begin, char* end, const TextBounds& texts) {
+  // Takes the text written from `begin`, the last Reserve, to `end`.
+  void Commit(char* begin, char* end) {
     if (end > limit_) [[unlikely]] {
-      CommitPastLimit(begin, end, texts);
+      CommitPastLimit(begin, end);
       return;
     }
     end_ = end;
@@ -54,7 +52,7 @@ class OutputSink {
   void Flush();
 
  private:
-  void CommitPastLimit(char* begin, char* end, const TextBounds& texts);
+  void CommitPastLimit(char* begin, char* end);
   void Append(const char* begin, const char* end);
   void FlushWholeBlocks();
 
