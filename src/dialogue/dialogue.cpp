@@ -6,7 +6,6 @@
 #include "console/input_stream.hpp"
 #include "console/number_input.hpp"
 #include "dialogue/calculation.hpp"
-#include "dialogue/dialogue_runs.hpp"
 #include "dialogue/output/catalogue.hpp"
 #include "dialogue/output/console_output.hpp"
 #include "dialogue/output/operation.hpp"
@@ -48,7 +47,9 @@ class Dialogue {
   // between two reads are those of dialogue_runs.hpp.
   bool RunCycle() {
     const std::uint64_t consumed_before = input_.Consumed();
-    WriteMessages(kMenuRun);
+    const TextLayout& texts = kActiveTexts;
+
+    WriteRun(texts.menu);
     std::int16_t typed_choice = 0;
     const ReadOutcome choice_read = ReadInteger(input_, typed_choice);
     if (choice_read == ReadOutcome::EndOfInput) return false;
@@ -57,7 +58,7 @@ class Dialogue {
     if (menu_choice_ && IsOperation(*menu_choice_)) {
       const auto operation = static_cast<Operation>(*menu_choice_);
       const auto index = static_cast<std::size_t>(operation) - 1;
-      WriteMessages(kOperandsRuns[index]);
+      WriteRun(texts.operands[index]);
       if (!Stored(ReadDouble(input_, x_))) return false;
       WriteMessage(MessageId::YPrompt);
       if (!Stored(ReadDouble(input_, y_))) return false;
@@ -65,11 +66,10 @@ class Dialogue {
       // the run: a held block it completes has been flushed by then.
       WriteMessage(MessageId::BlankLine);
       z_ = Calculate(operation, x_, y_);
-      WriteResultLine(operation, x_, y_, z_);
-      WriteMessages(kAnswerRun);
+      WriteOutput(operation, x_, y_, z_, texts.answer);
     } else {
       menu_choice_ = 0;
-      WriteMessages(kRejectedRun);
+      WriteRun(texts.rejected);
     }
 
     std::int16_t typed_answer = 0;

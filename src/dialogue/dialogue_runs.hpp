@@ -1,11 +1,14 @@
 // The texts RunCycle (dialogue.cpp) writes between one read and the next,
-// in the dialogue's order.
+// in the dialogue's order, and a catalogue laid out for them.
 #pragma once
 
 #include <array>
 
 #include "dialogue/output/catalogue.hpp"
+#include "dialogue/output/lay_out_texts.hpp"
 #include "dialogue/output/operation.hpp"
+#include "dialogue/output/output_sink.hpp"
+#include "dialogue/output/text_layout.hpp"
 
 namespace shisoku {
 
@@ -34,5 +37,16 @@ inline constexpr std::array kAnswerRun = {
 inline constexpr std::array kOperandsRuns = {
     OperandsRun(Operation::Add), OperandsRun(Operation::Subtract),
     OperandsRun(Operation::Multiply), OperandsRun(Operation::Divide)};
+
+inline constexpr RunTexts kDialogueRuns = {
+    kMenuRun,
+    {kOperandsRuns[0], kOperandsRuns[1], kOperandsRuns[2], kOperandsRuns[3]},
+    kRejectedRun,
+    kAnswerRun};
+
+// `texts` laid out for the dialogue, every commit within the sink's room.
+constexpr TextLayout LayOutDialogueTexts(const Catalogue& texts) {
+  return LayOutTexts<kWriteRoom>(texts, kDialogueRuns);
+}
 
 }  // namespace shisoku

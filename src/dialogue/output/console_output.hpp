@@ -10,14 +10,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
-#include <span>
 #include <string_view>
 
 #include "dialogue/output/active_catalogue.hpp"
 #include "dialogue/output/operation.hpp"
 #include "dialogue/output/output_sink.hpp"
 #include "dialogue/output/result_line.hpp"
+#include "dialogue/output/text_layout.hpp"
 
 namespace shisoku {
 
@@ -28,28 +27,27 @@ extern OutputSink standard_output;
 // out there.
 void StartOutputBuffering();
 
-// The entry's text, and one line break after a Line entry: one text.
-inline void WriteMessage(MessageId id) {
-  const Message& m = kActiveTexts.messages[static_cast<std::size_t>(id)];
+// The texts of `run` (kActiveTexts), in order.
+inline void WriteRun(const TextRun& run) {
   char* const out = standard_output.Reserve();
-  std::memcpy(out, m.text.data(), m.text.size());
-  char* end = out + m.text.size();
-  if (m.mode == WriteMode::Line) *end++ = '\n';
-  standard_output.Commit(out, end);
+  standard_output.Commit(out, kActiveTexts.Copy(run.bytes, out), run.texts);
 }
 
-// Each entry of `ids`, in order.
-inline void WriteMessages(std::span<const MessageId> ids) {
-  for (const MessageId id : ids) WriteMessage(id);
+// The entry's text, and one line break after a Line entry.
+inline void WriteMessage(MessageId id) {
+  WriteRun(kActiveTexts.messages[static_cast<std::size_t>(id)]);
 }
 
 // The result line of these values, rendered by RenderResultLine straight
-// into the room where it is written: one text.
-inline void WriteResultLine(Operation operation, double x, double y, double z) {
+// into the room where it is written, then the texts of `then`: one copy
+// and one commit for all that goes out before the next read.
+inline void WriteOutput(Operation operation, double x, double y, double z,
+                        const TextRun& then) {
   char* const out = standard_output.Reserve();
-  const auto& pieces =
-      kActiveTexts.results[static_cast<std::size_t>(operation) - 1];
-  standard_output.Commit(out, RenderResultLine(pieces, x, y, z, out));
+  char* const line_end =
+      RenderResultLine(kActiveTexts, operation, x, y, z, out);
+  standard_output.Commit(out, kActiveTexts.Copy(then.bytes, line_end),
+                         then.texts);
 }
 
 // One message to standard error, at once, in one piece, untranslated.

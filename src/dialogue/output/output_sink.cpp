@@ -12,7 +12,8 @@ void OutputSink::Flush() {
   end_ = block_.data();
 }
 
-void OutputSink::CommitPastLimit(char* begin, char* end) {
+void OutputSink::CommitPastLimit(char* begin, char* end,
+                                 const TextBounds& texts) {
   if (limit_ != block_.data()) {  // held as it is, past the block
     end_ = end;
     FlushWholeBlocks();
@@ -23,7 +24,12 @@ void OutputSink::CommitPastLimit(char* begin, char* end) {
   const auto size = static_cast<std::size_t>(end - begin);
   std::memcpy(taken.data(), begin, size);
   const char* const taken_end = taken.data() + size;
-  Append(taken.data(), taken_end);
+  const char* text = taken.data();
+  for (std::size_t i = 0; i < texts.count; ++i) {
+    Append(text, taken_end - texts.from_end[i]);
+    text = taken_end - texts.from_end[i];
+  }
+  Append(text, taken_end);
   if (hold_) FlushWholeBlocks();
 }
 

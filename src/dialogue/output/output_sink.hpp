@@ -12,6 +12,8 @@
 #include <array>
 #include <cstddef>
 
+#include "dialogue/output/text_bounds.hpp"
+
 namespace shisoku {
 
 // Large enough that a batch run makes few writes (each write costs the
@@ -38,10 +40,10 @@ class OutputSink {
   // Where kWriteRoom bytes may be written; always available.
   char* Reserve() { return end_; }
 
-  // Takes the text written from `begin`, the last Reserve, to `end`.
-  void Commit(char* begin, char* end) {
+  // Takes the texts written from `begin`, the last Reserve, to `end`.
+  void Commit(char* begin, char* end, const TextBounds& texts) {
     if (end > limit_) [[unlikely]] {
-      CommitPastLimit(begin, end);
+      CommitPastLimit(begin, end, texts);
       return;
     }
     end_ = end;
@@ -52,7 +54,7 @@ class OutputSink {
   void Flush();
 
  private:
-  void CommitPastLimit(char* begin, char* end);
+  void CommitPastLimit(char* begin, char* end, const TextBounds& texts);
   void Append(const char* begin, const char* end);
   void FlushWholeBlocks();
 

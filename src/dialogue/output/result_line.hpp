@@ -1,13 +1,14 @@
-// The result line: a result format cut at its placeholders while
-// compiling, and filled in with the three numbers while the program runs.
+// The result line: a result format cut at its placeholders while the texts
+// are laid out, and filled in with the three numbers while the program runs.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
+#include "dialogue/output/operation.hpp"
 #include "dialogue/output/render_number.hpp"
+#include "dialogue/output/text_layout.hpp"
 
 namespace shisoku {
 
@@ -32,12 +33,10 @@ constexpr std::size_t FindPlaceholder(std::string_view format) {
   return std::string_view::npos;
 }
 
-// A result format cut at its placeholders: before X, before Y, before Z
-// and after Z.
-using ResultPieces = std::array<std::string_view, 4>;
-
-// `format` cut at its placeholders. False unless it holds exactly three.
-constexpr bool CutResultFormat(std::string_view format, ResultPieces& pieces) {
+// `format` cut at its placeholders: before X, before Y, before Z and after
+// Z. False unless it holds exactly three.
+constexpr bool CutResultFormat(std::string_view format,
+                               std::array<std::string_view, 4>& pieces) {
   for (std::size_t p = 0; p < pieces.size(); ++p) {
     const std::size_t at = FindPlaceholder(format);
     const bool last = p + 1 == pieces.size();
@@ -49,24 +48,20 @@ constexpr bool CutResultFormat(std::string_view format, ResultPieces& pieces) {
   return true;
 }
 
-inline char* Put(std::string_view text, char* out) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
-// Writes at `out` the format cut into `pieces`, with its placeholders
-// replaced, left to right, by RenderNumber of x, y and z; returns the end.
-// `out` has the sink's room, which the active texts make sure is enough.
-// Inline, with the renderings, on the path of every result.
-inline char* RenderResultLine(const ResultPieces& pieces, double x, double y,
-                              double z, char* out) {
-  out = Put(pieces[0], out);
+// Writes at `out` the format of `operation`, as `texts` laid it out, with
+// its placeholders replaced, left to right, by RenderNumber of x, y and z;
+// returns the end. `out` has the sink's room, which LayOutTexts makes sure
+// is enough. Inline, with the renderings, on the path of every result.
+inline char* RenderResultLine(const TextLayout& texts, Operation operation,
+                              double x, double y, double z, char* out) {
+  const auto& pieces = texts.results[static_cast<std::size_t>(operation) - 1];
+  out = texts.Copy(pieces[0], out);
   out += RenderNumberInto(x, out);
-  out = Put(pieces[1], out);
+  out = texts.Copy(pieces[1], out);
   out += RenderNumberInto(y, out);
-  out = Put(pieces[2], out);
+  out = texts.Copy(pieces[2], out);
   out += RenderNumberInto(z, out);
-  return Put(pieces[3], out);
+  return texts.Copy(pieces[3], out);
 }
 
 }  // namespace shisoku

@@ -23,13 +23,20 @@ class OutputSinkTest : public testing::Test {
     sink_->Start(hold, crlf, block);
   }
 
-  // Each text written in the room and committed alone.
+  // The texts, laid end to end in the room and committed at once.
   void Write(std::initializer_list<std::string_view> texts) {
+    char* const begin = sink_->Reserve();
+    char* end = begin;
+    TextBounds bounds;
+    std::size_t total = 0;
+    for (const std::string_view text : texts) total += text.size();
     for (const std::string_view text : texts) {
-      char* const begin = sink_->Reserve();
-      std::memcpy(begin, text.data(), text.size());
-      sink_->Commit(begin, begin + text.size());
+      bounds.from_end[bounds.count++] =
+          static_cast<std::uint16_t>(total - (end - begin));
+      std::memcpy(end, text.data(), text.size());
+      end += text.size();
     }
+    sink_->Commit(begin, end, bounds);
   }
 
   std::unique_ptr<OutputSink> sink_ = std::make_unique<OutputSink>();

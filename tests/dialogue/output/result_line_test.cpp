@@ -40,9 +40,8 @@ TEST(ResultLine, RenderingsInTheFormat) {
     // Written in the sink's room, and nothing past it.
     std::array<char, kWriteRoom + 16> room;
     room.fill('#');
-    char* const end = RenderResultLine(
-        kActiveTexts.results[static_cast<std::size_t>(c.operation) - 1], c.x,
-        c.y, c.z, room.data());
+    char* const end =
+        RenderResultLine(kActiveTexts, c.operation, c.x, c.y, c.z, room.data());
     EXPECT_EQ(
         std::string(room.data(), static_cast<std::size_t>(end - room.data())),
         c.line);
