@@ -5,7 +5,8 @@
 // one copy and one commit. Each run keeps where its texts begin, for a
 // character device, which gets every text as its own write. The result
 // formats are laid out cut at their placeholders (result_line.hpp). The
-// layout is made by LayOutTexts (lay_out_texts.hpp).
+// layout is made by LayOutTexts (lay_out_texts.hpp); why there is one at
+// all, and not each text appended on its own, is in doc/design.md.
 #pragma once
 
 #include <array>
