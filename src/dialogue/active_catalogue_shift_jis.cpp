@@ -4,6 +4,6 @@
 
 namespace shisoku {
 
-constinit const TextLayout kActiveTexts = LayOutDialogueTexts(kCatalogue);
+constinit const TextLayout kActiveTexts = LayOutDialogueTexts<kCatalogue>();
 
 }  // namespace shisoku

@@ -5,6 +5,6 @@
 
 namespace shisoku {
 
-constinit const TextLayout kActiveTexts = LayOutDialogueTexts(kCatalogueUtf8);
+constinit const TextLayout kActiveTexts = LayOutDialogueTexts<kCatalogueUtf8>();
 
 }  // namespace shisoku

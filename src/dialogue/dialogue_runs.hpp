@@ -38,15 +38,16 @@ inline constexpr std::array kOperandsRuns = {
     OperandsRun(Operation::Add), OperandsRun(Operation::Subtract),
     OperandsRun(Operation::Multiply), OperandsRun(Operation::Divide)};
 
-inline constexpr RunTexts kDialogueRuns = {
+inline constexpr RunEntries kDialogueRuns = {
     kMenuRun,
     {kOperandsRuns[0], kOperandsRuns[1], kOperandsRuns[2], kOperandsRuns[3]},
     kRejectedRun,
     kAnswerRun};
 
-// `texts` laid out for the dialogue, every commit within the sink's room.
-constexpr TextLayout LayOutDialogueTexts(const Catalogue& texts) {
-  return LayOutTexts<kWriteRoom>(texts, kDialogueRuns);
+// kTexts laid out for the dialogue, every commit within the sink's room.
+template <const Catalogue& kTexts>
+constexpr TextLayout LayOutDialogueTexts() {
+  return LayOutTexts<kTexts, kDialogueRuns, kWriteRoom>();
 }
 
 }  // namespace shisoku

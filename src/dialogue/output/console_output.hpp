@@ -28,7 +28,7 @@ extern OutputSink standard_output;
 void StartOutputBuffering();
 
 // The texts of `run` (kActiveTexts), in order.
-inline void WriteRun(const TextRun& run) {
+inline void WriteRun(const LaidOutRun& run) {
   char* const out = standard_output.Reserve();
   standard_output.Commit(out, kActiveTexts.Copy(run.bytes, out), run.texts);
 }
@@ -42,7 +42,7 @@ inline void WriteMessage(MessageId id) {
 // into the room where it is written, then the texts of `then`: one copy
 // and one commit for all that goes out before the next read.
 inline void WriteOutput(Operation operation, double x, double y, double z,
-                        const TextRun& then) {
+                        const LaidOutRun& then) {
   char* const out = standard_output.Reserve();
   char* const line_end =
       RenderResultLine(kActiveTexts, operation, x, y, z, out);

@@ -15,36 +15,58 @@
 
 namespace shisoku {
 
-namespace layout_detail {
+// Why texts cannot be laid out: the first obstacle met.
+enum class LayoutFault {
+  None,
+  TooManyTexts,          // a run holds more texts than TextBounds can mark
+  PastTheBytes,          // a piece and a long move past TextLayout::bytes
+  PastTheRoom,           // a commit and a long move past the sink's room
+  NotThreePlaceholders,  // a result format without exactly three
+};
 
-// Not constexpr, and never defined: texts that reach it do not compile.
-void TextsDoNotFit();
-
-}  // namespace layout_detail
+struct LayoutAttempt {
+  TextLayout layout;
+  LayoutFault fault = LayoutFault::None;
+};
 
 // Lays out each entry of `texts` alone, the runs of `runs` and the result
-// formats. Every commit must fit in kRoom bytes with a long move to spare:
+// formats. Every commit must fit in `room` bytes with a long move to spare:
 // a run, and a result line with its numbers followed by the answer run.
-template <std::size_t kRoom>
-constexpr TextLayout LayOutTexts(const Catalogue& texts, const RunTexts& runs) {
-  TextLayout layout;
+// Past the first fault the layout is incomplete; LayOutTexts refuses it.
+constexpr LayoutAttempt TryLayOutTexts(const Catalogue& texts,
+                                       const RunEntries& runs,
+                                       std::size_t room) {
+  LayoutAttempt attempt;
+  TextLayout& layout = attempt.layout;
+  auto fail = [&attempt](LayoutFault fault) {
+    if (attempt.fault == LayoutFault::None) attempt.fault = fault;
+  };
   std::size_t size = 0;
   auto put = [&](std::string_view s) {
-    for (const char c : s) layout.bytes[size++] = c;
+    for (const char c : s) {
+      if (size < layout.bytes.size()) layout.bytes[size] = c;
+      ++size;
+    }
   };
   auto piece_from = [&](std::size_t begin) {
     if (begin + TextLayout::kLongMove > layout.bytes.size() ||
-        size - begin + TextLayout::kLongMove > kRoom) {
-      layout_detail::TextsDoNotFit();
+        size > layout.bytes.size()) {
+      fail(LayoutFault::PastTheBytes);
+    }
+    if (size - begin + TextLayout::kLongMove > room) {
+      fail(LayoutFault::PastTheRoom);
     }
     return Piece{static_cast<std::uint16_t>(begin),
                  static_cast<std::uint16_t>(size - begin)};
   };
   auto run = [&](std::span<const MessageId> ids) {
-    TextRun r;
+    LaidOutRun r;
     const std::size_t begin = size;
     std::array<std::size_t, r.texts.from_end.size()> starts{};
-    if (ids.size() > starts.size()) layout_detail::TextsDoNotFit();
+    if (ids.size() > starts.size()) {
+      fail(LayoutFault::TooManyTexts);
+      return r;
+    }
     for (const MessageId id : ids) {
       starts[r.texts.count++] = size;
       const Message& m = texts[static_cast<std::size_t>(id)];
@@ -72,7 +94,8 @@ constexpr TextLayout LayOutTexts(const Catalogue& texts, const RunTexts& runs) {
     const MessageId id = TextsOf(static_cast<Operation>(op)).result_format;
     std::array<std::string_view, 4> cut;
     if (!CutResultFormat(texts[static_cast<std::size_t>(id)].text, cut)) {
-      layout_detail::TextsDoNotFit();
+      fail(LayoutFault::NotThreePlaceholders);
+      continue;
     }
     std::array<Piece, 4>& pieces = layout.results[op - 1];
     std::size_t commit = kResultNumbersSize + layout.answer.bytes.size;
@@ -82,9 +105,29 @@ constexpr TextLayout LayOutTexts(const Catalogue& texts, const RunTexts& runs) {
       pieces[p] = piece_from(begin);
       commit += pieces[p].size;
     }
-    if (commit + TextLayout::kLongMove > kRoom) layout_detail::TextsDoNotFit();
+    if (commit + TextLayout::kLongMove > room) fail(LayoutFault::PastTheRoom);
   }
-  return layout;
+  return attempt;
+}
+
+// kTexts laid out for the runs of kRuns, every commit within kRoom bytes;
+// texts that do not fit do not compile, and the message says why.
+template <const Catalogue& kTexts, const RunEntries& kRuns, std::size_t kRoom>
+constexpr TextLayout LayOutTexts() {
+  constexpr LayoutAttempt kAttempt = TryLayOutTexts(kTexts, kRuns, kRoom);
+  static_assert(kAttempt.fault != LayoutFault::TooManyTexts,
+                "a run holds more texts than TextBounds::from_end can mark "
+                "where they begin");
+  static_assert(kAttempt.fault != LayoutFault::PastTheBytes,
+                "the texts laid out, with a long move readable past the start "
+                "of the last piece, are more than TextLayout::bytes holds");
+  static_assert(kAttempt.fault != LayoutFault::PastTheRoom,
+                "a commit (a run, or a result line with three of the longest "
+                "numbers and the answer run), with a long move to spare, is "
+                "more than the sink's room");
+  static_assert(kAttempt.fault != LayoutFault::NotThreePlaceholders,
+                "a result format does not hold exactly three %.3f");
+  return kAttempt.layout;
 }
 
 }  // namespace shisoku

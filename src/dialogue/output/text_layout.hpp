@@ -1,11 +1,12 @@
 // Every text the dialogue writes, laid end to end while compiling.
 //
 // Between one read and the next the dialogue always writes the same texts
-// in the same order, so each such run of texts is laid out once, and
-// written with one copy. Each run keeps where its texts begin, for a
+// in the same order, a run, so each run is laid out once, and written with
+// one copy and one commit. Each run keeps where its texts begin, for a
 // character device, which gets every text as its own write. The result
 // formats are laid out cut at their placeholders (result_line.hpp). The
-// layout is made by LayOutTexts (lay_out_texts.hpp).
+// layout is made by LayOutTexts (lay_out_texts.hpp); why there is one at
+// all, and not each text appended on its own, is in doc/design.md.
 #pragma once
 
 #include <array>
@@ -25,16 +26,17 @@ struct Piece {
   std::uint16_t size = 0;
 };
 
-// Texts laid end to end, each entry's text followed by a line feed for a
-// Line entry, and where each of them begins.
-struct TextRun {
+// A run as the layout holds it: its texts laid end to end, each entry's
+// text followed by a line feed for a Line entry, and where each of them
+// begins.
+struct LaidOutRun {
   Piece bytes;
   TextBounds texts;
 };
 
-// The entries written between two reads, for each place of the dialogue
-// where it goes on to a read.
-struct RunTexts {
+// The catalogue entries of each run: the texts written between two reads,
+// for each place of the dialogue where it goes on to a read.
+struct RunEntries {
   std::span<const MessageId> menu;
   std::array<std::span<const MessageId>, 4> operands;  // by menu number - 1
   std::span<const MessageId> rejected;
@@ -50,12 +52,12 @@ struct TextLayout {
   static constexpr std::size_t kLongMove = 128;
 
   std::array<char, 4096> bytes{};
-  std::array<TextRun, kMessageCount> messages;  // each entry alone
-  // The runs of RunTexts.
-  TextRun menu;
-  std::array<TextRun, 4> operands;
-  TextRun rejected;
-  TextRun answer;
+  std::array<LaidOutRun, kMessageCount> messages;  // each entry alone
+  // The runs of RunEntries.
+  LaidOutRun menu;
+  std::array<LaidOutRun, 4> operands;
+  LaidOutRun rejected;
+  LaidOutRun answer;
   // Each result format cut at its placeholders: before X, before Y, before
   // Z and after Z; by menu number less one.
   std::array<std::array<Piece, 4>, 4> results;

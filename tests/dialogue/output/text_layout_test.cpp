@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,7 +25,7 @@ std::string_view Bytes(const TextLayout& layout, Piece piece) {
 
 // The texts of `run`, as its bounds cut it.
 std::vector<std::string> CutTexts(const TextLayout& layout,
-                                  const TextRun& run) {
+                                  const LaidOutRun& run) {
   const std::string_view bytes = Bytes(layout, run.bytes);
   std::vector<std::string> texts;
   std::size_t at = bytes.size() - run.texts.from_end[0];
@@ -45,7 +47,7 @@ TEST(TextLayout, ActiveFormsAreTheGoldenTexts) {
     SCOPED_TRACE(golden.name);
     const std::string expected = test::FromHex(golden.hex) +
                                  (golden.mode == WriteMode::Line ? "\n" : "");
-    const TextRun& run =
+    const LaidOutRun& run =
         kActiveTexts.messages[static_cast<std::size_t>(golden.id)];
     EXPECT_EQ(CutTexts(kActiveTexts, run), std::vector{expected});
   }
@@ -56,12 +58,12 @@ TEST(TextLayout, ActiveFormsAreTheGoldenTexts) {
 // every piece can be read a long move from its start.
 template <const Catalogue& kTexts>
 void ExpectLaidOut() {
-  static constexpr TextLayout kLayout = LayOutDialogueTexts(kTexts);
+  static constexpr TextLayout kLayout = LayOutDialogueTexts<kTexts>();
   auto form = [](MessageId id) {
     const Message& m = kTexts[static_cast<std::size_t>(id)];
     return std::string(m.text) + (m.mode == WriteMode::Line ? "\n" : "");
   };
-  auto expect_run = [&](const TextRun& run, std::span<const MessageId> ids) {
+  auto expect_run = [&](const LaidOutRun& run, std::span<const MessageId> ids) {
     std::vector<std::string> forms;
     for (const MessageId id : ids) forms.push_back(form(id));
     EXPECT_EQ(CutTexts(kLayout, run), forms);
@@ -94,6 +96,68 @@ void ExpectLaidOut() {
 TEST(TextLayout, ShiftJisLayout) { ExpectLaidOut<kCatalogue>(); }
 
 TEST(TextLayout, Utf8Layout) { ExpectLaidOut<kCatalogueUtf8>(); }
+
+// The room the dialogue's commits need: the longest run or result line
+// with its numbers and the answer run, and a long move past it.
+std::size_t RoomNeeded(const TextLayout& layout) {
+  std::size_t longest = 0;
+  auto take = [&longest](std::size_t size) {
+    longest = std::max(longest, size);
+  };
+  for (const LaidOutRun& run : layout.messages) take(run.bytes.size);
+  for (const LaidOutRun& run : layout.operands) take(run.bytes.size);
+  take(layout.menu.bytes.size);
+  take(layout.rejected.bytes.size);
+  for (const auto& pieces : layout.results) {
+    std::size_t line = kResultNumbersSize + layout.answer.bytes.size;
+    for (const Piece& piece : pieces) line += piece.size;
+    take(line);
+  }
+  return longest + TextLayout::kLongMove;
+}
+
+// Texts that cannot be laid out are refused for their reason, which
+// LayOutTexts turns into a static_assert's message.
+TEST(TextLayout, TextsThatDoNotFitAreRefused) {
+  static constexpr TextLayout kLayout = LayOutDialogueTexts<kCatalogue>();
+  const std::size_t room = RoomNeeded(kLayout);
+  const std::string long_text(4000, 'a');
+  auto with = [](MessageId id, std::string_view text) {
+    Catalogue texts = kCatalogue;
+    texts[static_cast<std::size_t>(id)].text = text;
+    return texts;
+  };
+  const std::array<MessageId, 9> nine_texts{};
+  RunEntries nine_in_a_run = kDialogueRuns;
+  nine_in_a_run.rejected = nine_texts;
+  const struct {
+    const char* name;
+    Catalogue texts;
+    RunEntries runs;
+    std::size_t room;
+    LayoutFault fault;
+  } kCases[] = {
+      {"the dialogue's own", kCatalogue, kDialogueRuns, kWriteRoom,
+       LayoutFault::None},
+      {"just the room needed", kCatalogue, kDialogueRuns, room,
+       LayoutFault::None},
+      {"a byte less", kCatalogue, kDialogueRuns, room - 1,
+       LayoutFault::PastTheRoom},
+      {"nine texts in a run", kCatalogue, nine_in_a_run, kWriteRoom,
+       LayoutFault::TooManyTexts},
+      {"more than the bytes", with(MessageId::QuitOption, long_text),
+       kDialogueRuns, 2 * long_text.size(), LayoutFault::PastTheBytes},
+      {"two placeholders", with(MessageId::ResultSubtract, "%.3f-%.3f\n"),
+       kDialogueRuns, kWriteRoom, LayoutFault::NotThreePlaceholders},
+      {"four placeholders",
+       with(MessageId::ResultDivide, "%.3f/%.3f=%.3f%.3f\n"), kDialogueRuns,
+       kWriteRoom, LayoutFault::NotThreePlaceholders},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TryLayOutTexts(c.texts, c.runs, c.room).fault, c.fault);
+  }
+}
 
 }  // namespace
 }  // namespace shisoku
