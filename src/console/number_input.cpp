@@ -57,7 +57,7 @@ std::int16_t Signed(bool negative, std::uint32_t value) {
 }
 
 // The value of a field without its sign, from what the scan found.
-Flagged<ExtendedBits> Magnitude(const NumberField& field) {
+Flagged<ExtendedBits> FieldMagnitude(const NumberField& field) {
   return DecimalToExtended(field.significand, field.IntegerDigits(),
                            field.FractionDigits(), field.scale);
 }
@@ -69,7 +69,7 @@ Flagged<ExtendedBits> Magnitude(const NumberField& field) {
   std::array<char, kMaxFieldLength + 1> copy;
   std::memcpy(copy.data(), start, kMaxFieldLength);
   copy[kMaxFieldLength] = InputStream::kSentinel;
-  return Magnitude(ScanNumberField(copy.data()));
+  return FieldMagnitude(ScanNumberField(copy.data()));
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
   Flagged<ExtendedBits> magnitude;
   if (field.Length() <= kMaxFieldLength) [[likely]] {
     input.SetPosition(field.end);
-    magnitude = Magnitude(field);
+    magnitude = FieldMagnitude(field);
   } else {
     input.SetPosition(field.start + kMaxFieldLength);
     magnitude = CutFieldMagnitude(field.start);

@@ -50,18 +50,18 @@ inline std::uint64_t Significand(std::uint64_t bits) {
 inline bool InRange(std::uint64_t result_bits) {
   return DoubleExponent(result_bits) - 64 < 2040 - 64 + 1;
 }
-inline bool Normal(std::uint64_t bits) {
+inline bool IsNormal(std::uint64_t bits) {
   return DoubleExponent(bits) - 1 < 2046;
 }
 
 // What a product or a quotient needs to be taken from the host's step.
 inline bool Takes(std::uint64_t x_bits, std::uint64_t y_bits,
                   std::uint64_t result_bits) {
-  return kHostRoundsOnce && Normal(x_bits) && Normal(y_bits) &&
+  return kHostRoundsOnce && IsNormal(x_bits) && IsNormal(y_bits) &&
          InRange(result_bits);
 }
 
-inline std::uint64_t Magnitude(std::int64_t remainder) {
+inline std::uint64_t AbsoluteValue(std::int64_t remainder) {
   return static_cast<std::uint64_t>(remainder < 0 ? -remainder : remainder);
 }
 
@@ -79,7 +79,7 @@ inline double Moved(std::uint64_t result_bits, bool moves, bool up) {
 inline bool TwiceMoves(std::uint64_t significand, std::int64_t remainder,
                        int shift) {
   const std::uint64_t to_halfway =
-      (std::uint64_t{1} << (shift - 1)) - Magnitude(remainder);
+      (std::uint64_t{1} << (shift - 1)) - AbsoluteValue(remainder);
   const std::uint64_t half_a_64_bit_unit = std::uint64_t{1} << (shift - 12);
   return (significand & 1) != 0 && to_halfway <= half_a_64_bit_unit;
 }
@@ -157,7 +157,7 @@ inline bool Divide(double x, double y, double& z) {
   // The halfway point is (divisor / 2 - |remainder|) / divisor units away,
   // half a 64-bit unit 2^-12 of one; no quotient lies on the point itself.
   const bool moves = (significand & 1) != 0 &&
-                     (divisor - 2 * Magnitude(remainder)) << 11 <= divisor;
+                     (divisor - 2 * AbsoluteValue(remainder)) << 11 <= divisor;
   z = Moved(quotient_bits, moves, remainder > 0);
   return true;
 }

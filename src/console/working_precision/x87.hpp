@@ -44,8 +44,9 @@ inline FloatFlags RaisedFlags() {
 }
 
 // Clears the flags of the x87 unit and of SSE. Costs more than a step, so
-// the program never needs it; the differential test clears before each
-// step to compare all five flags.
+// the program calls it only when a reported flag is found raised before
+// its guarded steps (BeginGuardedSteps); the differential test clears
+// before each step to compare all five flags.
 inline void ClearFlags() {
   unsigned int sse = 0;
   asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
