@@ -32,8 +32,8 @@ struct DecimalNumber {
 constexpr std::int64_t kBeyondLargest = 4933;
 constexpr std::int64_t kBelowSmallest = -4952;
 
-// The unit of the last significand bit of a subnormal: 2^-16382 x 2^-63.
-constexpr std::int64_t kSubnormalUnit = -16445;
+// The unit of the last significand bit of a subnormal.
+constexpr std::int64_t kSubnormalUnit = kExtendedSubnormalUnit;
 
 // 10^n = 5^n x 2^n, and 5^0 .. 5^27 fit in 64 bits (5^27 < 2^63).
 constexpr int kMaxExactPower = kMaxShortScale;
@@ -86,7 +86,7 @@ Flagged<ExtendedBits> Assemble(Uint128 significand, std::int64_t unit,
 bool TinyBeforeLimit(const DecimalNumber& number) {
   const Uint128 middle = (Uint128{1} << 65) - 1;
   return CompareDecimalWithBinary(number.digits, number.scale, middle,
-                                  -16382 - 65) < 0;
+                                  kExtendedMinExponent - 65) < 0;
 }
 
 // The one rounding: to 64 bits, or at 2^-16445 for subnormals. Where the

@@ -143,9 +143,10 @@ inline Flagged<Extended> Round(bool negative, int exponent, Uint128 m) {
 // right either way, and from 2046 the carry gives the infinity.
 inline std::uint64_t RoundedMagnitude(std::uint64_t significand,
                                       std::uint64_t field) {
-  const std::uint64_t kept = significand >> 11;
-  const std::uint64_t below = significand & 0x7FF;
-  const std::uint64_t up = (below > 0x400) | ((below == 0x400) & kept);
+  const std::uint64_t kept = significand >> kBitsBelowDouble;
+  const std::uint64_t below = significand & kBelowDouble;
+  const std::uint64_t up =
+      (below > kHalfBelowDouble) | ((below == kHalfBelowDouble) & kept);
   return ((field - 1) << kDoubleFractionBits) + kept + up;
 }
 
@@ -186,12 +187,11 @@ inline Flagged<Extended> AddFinite(Finite a, Finite b) {
 inline Flagged<Extended> Widen(double x) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const auto exponent = static_cast<int>(DoubleExponent(bits));
-  const std::uint64_t fraction = bits & kDoubleFraction;
   if (exponent == 0 || exponent == kDoubleMaxBiased) [[unlikely]]
     return detail::WidenSpecial(bits);
-  return {detail::Pack((bits & kDoubleSign) != 0,
+  return {detail::Pack(DoubleIsNegative(bits),
                        exponent - kDoubleBias + kExtendedBias,
-                       kIntegerBit | (fraction << 11)),
+                       DoubleSignificand(bits) << kBitsBelowDouble),
           0};
 }
 
@@ -247,7 +247,7 @@ inline Flagged<double> Narrow(Extended x) {
   const int exponent = a.exponent - kExtendedBias + kDoubleBias;
   if (exponent < 1) [[unlikely]]
     return detail::NarrowTiny(a.negative, exponent, a.significand);
-  const std::uint64_t sign = static_cast<std::uint64_t>(a.negative) << 63;
+  const std::uint64_t sign = DoubleSignBit(a.negative);
   constexpr FloatFlags kOverflow = kFlagOverflow | kFlagInexact;
   if (exponent >= static_cast<int>(kDoubleMaxBiased)) [[unlikely]]
     return {std::bit_cast<double>(sign | kDoubleInfinity), kOverflow};
@@ -256,7 +256,7 @@ inline Flagged<double> Narrow(Extended x) {
   if (magnitude >= kDoubleInfinity) [[unlikely]]
     return {std::bit_cast<double>(sign | kDoubleInfinity), kOverflow};
   return {std::bit_cast<double>(sign | magnitude),
-          (a.significand & 0x7FF) != 0 ? kFlagInexact : 0u};
+          (a.significand & kBelowDouble) != 0 ? kFlagInexact : 0u};
 }
 
 // The steps without their flags. The flags are values here, which the
@@ -266,12 +266,13 @@ inline Flagged<double> Narrow(Extended x) {
 inline double NarrowValue(Extended x) {
   const auto biased = static_cast<std::uint64_t>(detail::BiasedExponent(x));
   // 2^-1022 up to 2^1023: double exponent fields 1 to 2045.
-  constexpr std::uint64_t kNormalDoubleFrom = kExtendedBias - 1022;
-  constexpr std::uint64_t kNormalDoubleCount = 2045;
+  constexpr std::uint64_t kNormalDoubleFrom =
+      kExtendedBias + kDoubleMinExponent;
+  constexpr std::uint64_t kNormalDoubleCount =
+      kDoubleMaxExponent - kDoubleMinExponent;
   if (biased - kNormalDoubleFrom < kNormalDoubleCount &&
       (x.bits.significand & kIntegerBit)) [[likely]] {
-    const std::uint64_t sign = static_cast<std::uint64_t>(detail::IsNegative(x))
-                               << 63;
+    const std::uint64_t sign = DoubleSignBit(detail::IsNegative(x));
     return std::bit_cast<double>(
         sign | detail::RoundedMagnitude(x.bits.significand,
                                         biased - kExtendedBias + kDoubleBias));
