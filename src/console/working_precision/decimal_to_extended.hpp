@@ -15,13 +15,11 @@
 #include <string_view>
 
 #include "console/number_formats/extended_bits.hpp"
+#include "console/working_precision/decimal_compare.hpp"
 #include "console/working_precision/float_flags.hpp"
 #include "console/working_precision/packed_extended.hpp"
 
 namespace shisoku {
-
-// The most digits a decimal may have, leading zeros included.
-inline constexpr std::size_t kMaxDecimalDigits = 255;
 
 // The short decimals: at most 19 digits, leading zeros included, so that
 // their integer is exact in 64 bits, and a scale of at most this either
