@@ -23,6 +23,7 @@
 #include "console/number_formats/extended_bits.hpp"
 #include "console/number_formats/uint128.hpp"
 #include "console/working_precision/float_flags.hpp"
+#include "console/working_precision/interface.hpp"
 #include "console/working_precision/twice_rounded.hpp"
 
 namespace shisoku::software {
@@ -301,7 +302,7 @@ inline double OnDoubles(double x, double y) {
   double z;
   if (host_step(x, y, z)) [[likely]]
     return z;
-  return NarrowValue(step(WidenValue(x), WidenValue(y)));
+  return StepOnDoubles<WidenValue, NarrowValue, step>(x, y);
 }
 }  // namespace detail
 inline double AddDoubles(double x, double y) {
@@ -316,5 +317,33 @@ inline double MultiplyDoubles(double x, double y) {
 inline double DivideDoubles(double x, double y) {
   return detail::OnDoubles<twice_rounded::Divide, DivideValue>(x, y);
 }
+
+// The interface (interface.hpp), checked.
+struct Interface {
+  using Extended = software::Extended;
+  static constexpr auto StartWorkingPrecision =
+      &software::StartWorkingPrecision;
+  static constexpr auto BeginGuardedSteps = &software::BeginGuardedSteps;
+  static constexpr auto Widen = &software::Widen;
+  static constexpr auto Add = &software::Add;
+  static constexpr auto Subtract = &software::Subtract;
+  static constexpr auto Multiply = &software::Multiply;
+  static constexpr auto Divide = &software::Divide;
+  static constexpr auto Narrow = &software::Narrow;
+  static constexpr auto WidenValue = &software::WidenValue;
+  static constexpr auto AddValue = &software::AddValue;
+  static constexpr auto SubtractValue = &software::SubtractValue;
+  static constexpr auto MultiplyValue = &software::MultiplyValue;
+  static constexpr auto DivideValue = &software::DivideValue;
+  static constexpr auto NarrowValue = &software::NarrowValue;
+  static constexpr auto AddDoubles = &software::AddDoubles;
+  static constexpr auto SubtractDoubles = &software::SubtractDoubles;
+  static constexpr auto MultiplyDoubles = &software::MultiplyDoubles;
+  static constexpr auto DivideDoubles = &software::DivideDoubles;
+  static constexpr auto Negate = &software::Negate;
+  static constexpr auto FromBits = &software::FromBits;
+  static constexpr auto ToBits = &software::ToBits;
+};
+static_assert(WorkingPrecision<Interface>);
 
 }  // namespace shisoku::software
