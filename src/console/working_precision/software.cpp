@@ -95,7 +95,8 @@ Flagged<Extended> RoundTiny(bool negative, int exponent, Uint128 m) {
 
 Flagged<double> NarrowTiny(bool negative, int exponent,
                            std::uint64_t significand) {
-  // Tiny unless rounding to 53 bits carries up to the smallest normal.
+  // Tiny unless rounding to 53 bits carries up to the smallest normal: the
+  // top 53 bits all ones, and the bits below them at least half.
   const bool tiny =
       !(exponent == 0 &&
         significand >= ~std::uint64_t{0} - kBelowDouble + kHalfBelowDouble);
