@@ -5,8 +5,11 @@ The drawing is the table between the lines "<!-- layers: begin -->" and
 "<!-- layers: end -->": one row per folder (or file), bottom to top, its
 first cell the folder and its last the folders it may include besides
 itself. A file belongs to the longest folder of the drawing that holds it.
-Fails, naming the file and the line, on an include that the drawing does
-not allow, and on a drawing whose rows do not run one way.
+Each include is resolved as the compiler resolves it: a name written "..."
+first beside the including file, then, like one written <...>, in src/
+(the one folder of ours on the include path), with ".." taken as the file
+system takes it. Fails, naming the file and the line, on an include that
+the drawing does not allow, and on a drawing whose rows do not run one way.
 
 Usage: layers.py SOURCE_ROOT
 """
@@ -45,6 +48,16 @@ def owner(path, folders):
     return best
 
 
+def resolve(source, name, quoted, src):
+    """The file that `#include name` in `source` finds, or None."""
+    places = [source.parent, src] if quoted else [src]
+    for place in places:
+        candidate = place / name
+        if candidate.is_file():
+            return candidate.resolve()
+    return None
+
+
 def main():
     root = Path(sys.argv[1])
     design = root / "doc" / "design.md"
@@ -60,6 +73,7 @@ def main():
                 faults.append(f"{design}: {folder} may include {other}, "
                               "which is not drawn below it")
     allowed_by = dict(rows)
+    src = (root / "src").resolve()
     for source in sorted((root / "src").rglob("*")):
         if source.suffix not in (".cpp", ".hpp"):
             continue
@@ -74,12 +88,14 @@ def main():
             if not match:
                 continue
             quoted, angled = match.groups()
-            target = "src/" + (quoted or angled)
-            if not (root / target).is_file():
-                if quoted:
-                    faults.append(f"{path}:{number}: includes {quoted}, "
+            found = resolve(source, quoted or angled, quoted, src)
+            if found is None or not found.is_relative_to(src):
+                if quoted or found is not None:
+                    faults.append(f"{path}:{number}: includes "
+                                  f"{quoted or angled}, "
                                   "which is no file of src/")
                 continue  # a system header
+            target = "src/" + found.relative_to(src).as_posix()
             theirs = owner(target, folders)
             if theirs != own and theirs not in allowed_by[own]:
                 faults.append(f"{path}:{number}: includes {quoted or angled}: "

@@ -3,7 +3,9 @@
 
 Each case copies doc/design.md and src/ into a temporary folder, plants
 one fault and expects layers.py to exit 1 with a line naming it; the
-unplanted copy must pass, so that a case cannot pass for another reason.
+unplanted copy must pass, so that a case cannot pass for another reason,
+and so must each include planted that the compiler finds within the
+drawing.
 
 Usage: layers_test.py SOURCE_ROOT
 """
@@ -31,9 +33,24 @@ INCLUDES = [
     ("one of ours written <...>", "src/platform/host.hpp",
      "#include <dialogue/dialogue.hpp>",
      "src/platform/host.hpp:"),
+    ("an include up the order through ..", "src/console/input_stream.hpp",
+     '#include "console/../dialogue/dialogue.hpp"',
+     "src/console/ may not include src/dialogue/"),
+    ("an include up the order beside the including file",
+     "src/console/input_stream.hpp",
+     '#include "../dialogue/dialogue.hpp"',
+     "src/console/ may not include src/dialogue/"),
     ("an include of no file", "src/console/input_stream.hpp",
      '#include "console/no_such_file.hpp"',
      "which is no file of src/"),
+]
+
+# Includes the compiler finds within the drawing, which must pass.
+ACCEPTED = [
+    ("an include beside the including file", "src/console/number_input.cpp",
+     '#include "number_syntax.hpp"'),
+    ("an include down through ..", "src/console/number_input.cpp",
+     '#include "../console/number_formats/double_bits.hpp"'),
 ]
 
 
@@ -68,6 +85,16 @@ def main():
             original = path.read_text(encoding="utf-8")
             path.write_text(original + include + "\n", encoding="utf-8")
             expect_fault(what, root, expected)
+            path.write_text(original, encoding="utf-8")
+
+        for what, name, include in ACCEPTED:
+            path = root / name
+            original = path.read_text(encoding="utf-8")
+            path.write_text(original + include + "\n", encoding="utf-8")
+            result = run(root)
+            if result.returncode != 0:
+                failures.append(f"{what}: exit {result.returncode}, "
+                                f"output {result.stdout!r}{result.stderr!r}")
             path.write_text(original, encoding="utf-8")
 
         # A drawing whose lowest row may include one above it.

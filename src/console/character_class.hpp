@@ -10,6 +10,14 @@
 
 namespace shisoku {
 
+// A digit's value, and above 9 for every byte that is no digit.
+constexpr unsigned DigitValue(char c) {
+  return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
+// The one digit test.
+constexpr bool IsDigit(char c) { return DigitValue(c) <= 9; }
+
 // One bit per class in a table indexed by the byte: one load and test.
 namespace byte_class {
 inline constexpr std::uint8_t kWhiteSpace = 1, kDigit = 2;
@@ -22,8 +30,8 @@ inline constexpr auto kTable = [] {
   for (const char c : {'\t', '\n', '\v', '\f', ' '}) {
     table[static_cast<unsigned char>(c)] = kWhiteSpace;
   }
-  for (char c = '0'; c <= '9'; ++c) {
-    table[static_cast<unsigned char>(c)] = kDigit;
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    if (IsDigit(static_cast<char>(byte))) table[byte] = kDigit;
   }
   return table;
 }();
@@ -35,10 +43,6 @@ constexpr std::uint8_t ClassesOf(char c) {
 
 constexpr bool IsWhiteSpace(char c) {
   return (ClassesOf(c) & byte_class::kWhiteSpace) != 0;
-}
-
-constexpr bool IsDigit(char c) {
-  return static_cast<unsigned char>(c) - unsigned{'0'} <= 9;
 }
 
 // Every scan stops at the end of the buffered data.

@@ -51,13 +51,14 @@ inline const char* SkipWhiteSpace(InputStream& input) {
   }
 }
 
-std::int16_t Signed(bool negative, std::uint32_t value) {
-  if (negative) value = (0x10000 - value) & 0xFFFF;
-  return static_cast<std::int16_t>(value);
+// The low 16 bits of `value`, negated when `negative`, as -32768..32767.
+std::int16_t Signed(bool negative, std::uint64_t value) {
+  const auto low = static_cast<std::uint16_t>(negative ? 0 - value : value);
+  return static_cast<std::int16_t>(low);
 }
 
 // The value of a field without its sign, from what the scan found.
-Flagged<ExtendedBits> Magnitude(const NumberField& field) {
+Flagged<ExtendedBits> FieldMagnitude(const NumberField& field) {
   return DecimalToExtended(field.significand, field.IntegerDigits(),
                            field.FractionDigits(), field.scale);
 }
@@ -69,21 +70,23 @@ Flagged<ExtendedBits> Magnitude(const NumberField& field) {
   std::array<char, kMaxFieldLength + 1> copy;
   std::memcpy(copy.data(), start, kMaxFieldLength);
   copy[kMaxFieldLength] = InputStream::kSentinel;
-  return Magnitude(ScanNumberField(copy.data()));
+  return FieldMagnitude(ScanNumberField(copy.data()));
 }
 
 }  // namespace
 
 ReadOutcome ReadIntegerSlowPath(InputStream& input, std::int16_t& target) {
+  using namespace number_syntax;
   const char* p = SkipWhiteSpace(input);
   if (p == nullptr) return ReadOutcome::EndOfInput;
-  const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
+  bool negative;
+  p = SkipSign(p, negative);
 
   // The digits are taken as they are valued, so only the value and the
-  // count go on into the next block. The value wraps modulo 2^16 as it
-  // goes: only its low 16 bits count.
-  std::uint32_t value = 0;
+  // count go on into the next block. The value wraps modulo 2^64 as it
+  // goes: only its low 16 bits count. Unlike a field's scan, this one stops
+  // at the last digit allowed, in whichever block it falls.
+  std::uint64_t value = 0;
   std::size_t digits = 0;
   while (true) {
     const char* const run = p;
@@ -91,9 +94,7 @@ ReadOutcome ReadIntegerSlowPath(InputStream& input, std::int16_t& target) {
     const char* const limit =
         static_cast<std::size_t>(input.DataEnd() - p) > room ? p + room
                                                              : input.DataEnd();
-    for (; p != limit && IsDigit(*p); ++p) {
-      value = (value * 10 + static_cast<std::uint32_t>(*p - '0')) & 0xFFFF;
-    }
+    while (p != limit && TakeDigit(*p, value)) ++p;
     digits += static_cast<std::size_t>(p - run);
     // The last digit allowed ends the number without a look at the next.
     if (p != input.DataEnd() || digits == kMaxIntegerDigits) break;
@@ -121,7 +122,7 @@ ReadOutcome ReadDouble(InputStream& input, double& target) {
   Flagged<ExtendedBits> magnitude;
   if (field.Length() <= kMaxFieldLength) [[likely]] {
     input.SetPosition(field.end);
-    magnitude = Magnitude(field);
+    magnitude = FieldMagnitude(field);
   } else {
     input.SetPosition(field.start + kMaxFieldLength);
     magnitude = CutFieldMagnitude(field.start);

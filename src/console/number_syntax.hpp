@@ -54,19 +54,22 @@ struct NumberField {
 
 namespace number_syntax {
 
+// Takes `c` into `value` when it is a digit; `value` wraps modulo 2^64.
+inline bool TakeDigit(char c, std::uint64_t& value) {
+  if (!IsDigit(c)) return false;
+  value = value * 10 + DigitValue(c);
+  return true;
+}
+
 // Takes the digits at `p` into `value`, which wraps beyond 19 of them.
 inline const char* TakeDigits(const char* p, std::uint64_t& value) {
-  while (true) {
-    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit > 9) return p;
-    value = value * 10 + digit;
-    ++p;
-  }
+  while (TakeDigit(*p, value)) ++p;
+  return p;
 }
 
 inline const char* TakeExponentDigits(const char* p, std::int64_t& value) {
   for (; IsDigit(*p); ++p) {
-    value = std::min(value * 10 + (*p - '0'), kExponentCeiling);
+    value = std::min(value * 10 + DigitValue(*p), kExponentCeiling);
   }
   return p;
 }

@@ -15,7 +15,8 @@ namespace shisoku {
 // overflow, and that only from 2^1024 less half a unit of the double on.
 // So its flags need not be read (on the x87 a status read waits for every
 // step before it); the test holds every class of value below it to this.
-inline constexpr std::uint16_t kNarrowsUnchecked = kExtendedBias + 1023;
+inline constexpr std::uint16_t kNarrowsUnchecked =
+    kExtendedBias + kDoubleMaxExponent;
 
 // `magnitude` is the typed value without its sign, rounded once by
 // DecimalToExtended, with the flags that rounding raised. The field's sign

@@ -1,4 +1,5 @@
-// The calculation of Z, every step checked.
+// The calculation of Z, with the fault check of any step that raises a
+// reported condition.
 #pragma once
 
 #include "dialogue/output/operation.hpp"

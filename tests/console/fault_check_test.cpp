@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "support/transcript.hpp"
+
 namespace shisoku {
 namespace {
 
@@ -30,25 +32,20 @@ TEST(FaultCheck, PriorityOfReportedConditions) {
   }
 }
 
-// Carriage return, line feed, the words and the name, nothing after it.
+// Each reported condition's message is the one the transcripts expect,
+// built by the same helper (support/transcript.hpp) from the name alone.
 TEST(FaultCheck, MessagesHoldTheirExactBytes) {
   const struct {
     FloatCondition condition;
-    std::string_view bytes;
+    const char* name;
   } kMessages[] = {
-      {FloatCondition::Invalid,
-       "\x0D\x0A"
-       "Floating exception: Invalid"},
-      {FloatCondition::ZeroDivide,
-       "\x0D\x0A"
-       "Floating exception: Zero Divide"},
-      {FloatCondition::Overflow,
-       "\x0D\x0A"
-       "Floating exception: Overflow"},
+      {FloatCondition::Invalid, "Invalid"},
+      {FloatCondition::ZeroDivide, "Zero Divide"},
+      {FloatCondition::Overflow, "Overflow"},
   };
   for (const auto& m : kMessages) {
-    SCOPED_TRACE(m.bytes);
-    EXPECT_EQ(FaultMessage(m.condition), m.bytes);
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(FaultMessage(m.condition), test::FaultMessage(m.name));
   }
 }
 

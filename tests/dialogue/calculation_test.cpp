@@ -68,15 +68,6 @@ TEST(Calculation, FaultCases) {
   }
 }
 
-// Flags left behind by earlier work never leak into a guarded step.
-TEST(Calculation, StaleFlagsAreNotReported) {
-  Host() = test::HostRecord{};
-  StartUp();
-  std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
-  EXPECT_EQ(Calculate(Operation::Add, 2, 3), 5.0);
-  EXPECT_EQ(Host().error, "");
-}
-
 struct Outcome {
   bool faulted = false;
   std::string error;    // the fault message, if any
@@ -95,6 +86,47 @@ Outcome OutcomeOf(Calculation calculation) {
   }
   outcome.error = Host().error;
   return outcome;
+}
+
+// Leaves invalid, zero divide and overflow raised, as work outside the
+// guarded steps can: the C library's call raises them where it does (on
+// x86-64, SSE for the first two), and the host's long double arithmetic
+// raises invalid and overflow in the unit it runs on (the x87 on x86).
+void RaiseStaleFlags() {
+  std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  using Limits = std::numeric_limits<long double>;
+  volatile long double infinity = Limits::infinity();
+  volatile long double largest = Limits::max();
+  volatile long double sink = infinity - infinity;
+  sink = largest * largest;
+  static_cast<void>(sink);
+}
+
+// Flags left behind by earlier work never leak into a guarded step: each
+// call below takes the checked steps after them, and reports only what
+// those steps raise.
+TEST(Calculation, StaleFlagsAreNotReported) {
+  StartUp();
+  RaiseStaleFlags();
+  const Outcome sum =
+      OutcomeOf([] { return CalculateCheckingEachStep(Operation::Add, 2, 3); });
+  EXPECT_FALSE(sum.faulted);
+  EXPECT_EQ(sum.z, std::bit_cast<std::uint64_t>(5.0));
+
+  // An infinite Z from the unchecked steps sends Calculate to the checked
+  // ones: a sum that is infinite without a fault, and a quotient whose
+  // fault is its own zero divide, never the stale invalid.
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  RaiseStaleFlags();
+  const Outcome infinite =
+      OutcomeOf([&] { return Calculate(Operation::Add, kInfinity, 1); });
+  EXPECT_FALSE(infinite.faulted) << infinite.error;
+  EXPECT_EQ(infinite.z, std::bit_cast<std::uint64_t>(kInfinity));
+  RaiseStaleFlags();
+  const Outcome quotient =
+      OutcomeOf([] { return Calculate(Operation::Divide, 1, 0); });
+  EXPECT_TRUE(quotient.faulted);
+  EXPECT_EQ(quotient.error, test::FaultMessage("Zero Divide"));
 }
 
 // Calculate takes the steps unchecked first and checks them only when Z is

@@ -134,6 +134,7 @@ int CompareDecimalWithBinary(std::string_view digits, std::int64_t scale,
   // digits x 5^scale x 2^scale against binary x 2^exponent: the powers of
   // five go to whichever side keeps them integral, and the powers of two
   // then shift one side by the difference.
+  assert(digits.size() <= kMaxDecimalDigits);
   BoundedInteger decimal = FromDigits(digits);
   BoundedInteger other(binary);
   if (scale >= 0) {

@@ -32,8 +32,8 @@ struct DecimalNumber {
 constexpr std::int64_t kBeyondLargest = 4933;
 constexpr std::int64_t kBelowSmallest = -4952;
 
-// The unit of the last significand bit of a subnormal: 2^-16382 x 2^-63.
-constexpr std::int64_t kSubnormalUnit = -16445;
+// The unit of the last significand bit of a subnormal.
+constexpr std::int64_t kSubnormalUnit = kExtendedSubnormalUnit;
 
 // 10^n = 5^n x 2^n, and 5^0 .. 5^27 fit in 64 bits (5^27 < 2^63).
 constexpr int kMaxExactPower = kMaxShortScale;
@@ -86,7 +86,7 @@ Flagged<ExtendedBits> Assemble(Uint128 significand, std::int64_t unit,
 bool TinyBeforeLimit(const DecimalNumber& number) {
   const Uint128 middle = (Uint128{1} << 65) - 1;
   return CompareDecimalWithBinary(number.digits, number.scale, middle,
-                                  -16382 - 65) < 0;
+                                  kExtendedMinExponent - 65) < 0;
 }
 
 // The one rounding: to 64 bits, or at 2^-16445 for subnormals. Where the
@@ -373,12 +373,6 @@ static_assert(PowerFor(-1).biased - 63 - 1 == 0x3FFB);
 // rest | 2^63 from here on is within 3 units below a multiple of 2^63.
 constexpr std::uint64_t kCloseToCall = ~std::uint64_t{0} - 2;
 
-PackedExtended Normal(std::uint64_t bits, std::int64_t biased,
-                      FloatFlags flags) {
-  return {bits, static_cast<std::uint64_t>(biased) |
-                    static_cast<std::uint64_t>(flags) << 16};
-}
-
 // A product's top bit is at one of two places; from the lower one the
 // significand moves up by a bit, taking the next one from below it.
 // With no branch: which place it is follows the digits typed, as often one
@@ -400,11 +394,11 @@ void MoveUpOnce(std::uint64_t& bits, std::uint64_t& rest,
   const std::uint64_t quotient = significand * PowerFor(scale).inverse;
   if (Uint128{quotient} * five == significand) {
     const int lift = std::countl_zero(quotient);
-    return Normal(quotient << lift, kExtendedBias + 63 - lift + scale, 0);
+    return Packed(quotient << lift, kExtendedBias + 63 - lift + scale, 0);
   }
   const Flagged<ExtendedBits> exact =
       ShortDecimalToExtendedExactly(significand, scale);
-  return Normal(exact.value.significand, exact.value.sign_exponent,
+  return Packed(exact.value.significand, exact.value.sign_exponent,
                 exact.raised);
 }
 
@@ -462,7 +456,7 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
   if (significand == 0) return {0, 0};
   const int lift = std::countl_zero(significand);
   const std::uint64_t m = significand << lift;
-  if (scale == 0) return Normal(m, kExtendedBias + 63 - lift, 0);
+  if (scale == 0) return Packed(m, kExtendedBias + 63 - lift, 0);
   const ShortPower& power = PowerFor(scale);
   std::int64_t biased = power.biased - lift;
   if (scale > 0) {
@@ -470,7 +464,7 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
     auto bits = static_cast<std::uint64_t>(product >> 64);
     auto rest = static_cast<std::uint64_t>(product);
     MoveUpOnce(bits, rest, biased);
-    if (rest == 0) return Normal(bits, biased, 0);  // as typed: 35e1
+    if (rest == 0) return Packed(bits, biased, 0);  // as typed: 35e1
     // Up past half, or at half to an even significand: when
     // rest + 2^63 - 1 + the last bit carries out.
     const std::uint64_t sum = rest + (kIntegerBit - 1 + (bits & 1));
@@ -479,7 +473,7 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
       bits = kIntegerBit;
       ++biased;
     }
-    return Normal(bits, biased, kFlagInexact);
+    return Packed(bits, biased, kFlagInexact);
   }
 
   // The top 128 bits, added in words: GCC's 128-bit addition of a word
@@ -495,7 +489,7 @@ PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale) {
   // Never carries: within half a unit below 2^e, n x 10^-k would make
   // 5^k - n x 2^c lie in (0, 5^k x 2^-65], c = -(e + k), with no integer
   // there (for e + k >= 0, 2^e x 10^k - n in (0, 1) instead).
-  return Normal(bits + (rest >> 63), biased, kFlagInexact);
+  return Packed(bits + (rest >> 63), biased, kFlagInexact);
 }
 
 }  // namespace shisoku::decimal_route

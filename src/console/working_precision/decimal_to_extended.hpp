@@ -15,12 +15,11 @@
 #include <string_view>
 
 #include "console/number_formats/extended_bits.hpp"
+#include "console/working_precision/decimal_compare.hpp"
 #include "console/working_precision/float_flags.hpp"
+#include "console/working_precision/packed_extended.hpp"
 
 namespace shisoku {
-
-// The most digits a decimal may have, leading zeros included.
-inline constexpr std::size_t kMaxDecimalDigits = 255;
 
 // The short decimals: at most 19 digits, leading zeros included, so that
 // their integer is exact in 64 bits, and a scale of at most this either
@@ -33,25 +32,14 @@ inline constexpr int kMaxShortScale = 27;
 // chooses between them; the tests hold one route against another.
 namespace decimal_route {
 
-// ShortDecimalToPacked's result in two 64-bit words, which come back in
-// registers where the 24-byte Flagged<ExtendedBits> goes through memory
-// and costs the function a frame: the biased exponent in bits 0..15 and
-// the flags from bit 16 up.
-struct PackedExtended {
-  std::uint64_t significand;
-  std::uint64_t exponent_and_flags;
-};
-
 // The short route: significand x 10^scale, significand below 10^19 and
-// scale within kMaxShortScale; zero at any scale.
+// scale within kMaxShortScale; zero at any scale. Its result comes packed
+// in two words (packed_extended.hpp).
 PackedExtended ShortDecimalToPacked(std::uint64_t significand, int scale);
 
 inline Flagged<ExtendedBits> ShortDecimalToExtended(std::uint64_t significand,
                                                     int scale) {
-  const PackedExtended packed = ShortDecimalToPacked(significand, scale);
-  return {{static_cast<std::uint16_t>(packed.exponent_and_flags),
-           packed.significand},
-          static_cast<FloatFlags>(packed.exponent_and_flags >> 16)};
+  return Unpacked(ShortDecimalToPacked(significand, scale));
 }
 
 // The general route, for any other decimal.

@@ -95,40 +95,45 @@ Flagged<Extended> RoundTiny(bool negative, int exponent, Uint128 m) {
 
 Flagged<double> NarrowTiny(bool negative, int exponent,
                            std::uint64_t significand) {
-  // Tiny unless rounding to 53 bits carries up to the smallest normal.
-  const bool tiny = !(exponent == 0 && significand >= 0xFFFFFFFFFFFFFC00);
+  // Tiny unless rounding to 53 bits carries up to the smallest normal: the
+  // top 53 bits all ones, and the bits below them at least half.
+  const bool tiny =
+      !(exponent == 0 &&
+        significand >= ~std::uint64_t{0} - kBelowDouble + kHalfBelowDouble);
   const Uint128 m = ShiftRightSticky(static_cast<Uint128>(significand) << 64,
-                                     11 + 1 - exponent);
+                                     kBitsBelowDouble + 1 - exponent);
   const auto kept = static_cast<std::uint64_t>(m >> 64);
   const auto below = static_cast<std::uint64_t>(m);
   // The double's subnormal fraction; a carry into bit 52 is the smallest
   // normal's exponent field.
   const std::uint64_t magnitude = kept + RoundsUp(kept, below);
-  const std::uint64_t sign = static_cast<std::uint64_t>(negative) << 63;
+  const std::uint64_t sign = DoubleSignBit(negative);
   const double result = std::bit_cast<double>(sign | magnitude);
   if (below == 0) return {result, 0};
   return {result, kFlagInexact | (tiny ? kFlagUnderflow : 0u)};
 }
 
 Flagged<Extended> WidenSpecial(std::uint64_t bits) {
-  const bool negative = (bits & kDoubleSign) != 0;
-  const std::uint64_t fraction = bits & kDoubleFraction;
+  const bool negative = DoubleIsNegative(bits);
+  const std::uint64_t fraction = DoubleFraction(bits);
   if ((bits & kDoubleInfinity) == 0) {
     if (fraction == 0) return {Zero(negative), 0};
     // A subnormal double is a normal extended value.
     const int shift = std::countl_zero(fraction);
-    return {Pack(negative, kExtendedBias - (kDoubleBias - 1) - (shift - 11),
-                 fraction << shift),
-            0};
+    return {
+        Pack(negative,
+             kExtendedBias + kDoubleMinExponent - (shift - kBitsBelowDouble),
+             fraction << shift),
+        0};
   }
   if (fraction == 0) return {Infinity(negative), 0};
-  const Extended nan =
-      Pack(negative, kExtendedMaxBiased, kIntegerBit | (fraction << 11));
+  const Extended nan = Pack(negative, kExtendedMaxBiased,
+                            DoubleSignificand(bits) << kBitsBelowDouble);
   return {Quieted(nan), IsSignaling(nan) ? kFlagInvalid : 0u};
 }
 
 Flagged<double> NarrowSpecial(Extended x) {
-  const std::uint64_t sign = static_cast<std::uint64_t>(IsNegative(x)) << 63;
+  const std::uint64_t sign = DoubleSignBit(IsNegative(x));
   switch (KindOf(x)) {
     case Kind::kZero:
       return {std::bit_cast<double>(sign), 0};
@@ -136,7 +141,7 @@ Flagged<double> NarrowSpecial(Extended x) {
       return {std::bit_cast<double>(sign | kDoubleInfinity), 0};
     case Kind::kNaN: {
       const std::uint64_t fraction =
-          (x.bits.significand >> 11) & kDoubleFraction;
+          DoubleFraction(x.bits.significand >> kBitsBelowDouble);
       const std::uint64_t bits =
           sign | kDoubleInfinity | kDoubleQuietBit | fraction;
       return {std::bit_cast<double>(bits), IsSignaling(x) ? kFlagInvalid : 0u};

@@ -23,6 +23,7 @@
 #include "console/number_formats/extended_bits.hpp"
 #include "console/number_formats/uint128.hpp"
 #include "console/working_precision/float_flags.hpp"
+#include "console/working_precision/interface.hpp"
 #include "console/working_precision/twice_rounded.hpp"
 
 namespace shisoku::software {
@@ -143,9 +144,10 @@ inline Flagged<Extended> Round(bool negative, int exponent, Uint128 m) {
 // right either way, and from 2046 the carry gives the infinity.
 inline std::uint64_t RoundedMagnitude(std::uint64_t significand,
                                       std::uint64_t field) {
-  const std::uint64_t kept = significand >> 11;
-  const std::uint64_t below = significand & 0x7FF;
-  const std::uint64_t up = (below > 0x400) | ((below == 0x400) & kept);
+  const std::uint64_t kept = significand >> kBitsBelowDouble;
+  const std::uint64_t below = significand & kBelowDouble;
+  const std::uint64_t up =
+      (below > kHalfBelowDouble) | ((below == kHalfBelowDouble) & kept);
   return ((field - 1) << kDoubleFractionBits) + kept + up;
 }
 
@@ -186,12 +188,11 @@ inline Flagged<Extended> AddFinite(Finite a, Finite b) {
 inline Flagged<Extended> Widen(double x) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const auto exponent = static_cast<int>(DoubleExponent(bits));
-  const std::uint64_t fraction = bits & kDoubleFraction;
   if (exponent == 0 || exponent == kDoubleMaxBiased) [[unlikely]]
     return detail::WidenSpecial(bits);
-  return {detail::Pack((bits & kDoubleSign) != 0,
+  return {detail::Pack(DoubleIsNegative(bits),
                        exponent - kDoubleBias + kExtendedBias,
-                       kIntegerBit | (fraction << 11)),
+                       DoubleSignificand(bits) << kBitsBelowDouble),
           0};
 }
 
@@ -247,7 +248,7 @@ inline Flagged<double> Narrow(Extended x) {
   const int exponent = a.exponent - kExtendedBias + kDoubleBias;
   if (exponent < 1) [[unlikely]]
     return detail::NarrowTiny(a.negative, exponent, a.significand);
-  const std::uint64_t sign = static_cast<std::uint64_t>(a.negative) << 63;
+  const std::uint64_t sign = DoubleSignBit(a.negative);
   constexpr FloatFlags kOverflow = kFlagOverflow | kFlagInexact;
   if (exponent >= static_cast<int>(kDoubleMaxBiased)) [[unlikely]]
     return {std::bit_cast<double>(sign | kDoubleInfinity), kOverflow};
@@ -256,7 +257,7 @@ inline Flagged<double> Narrow(Extended x) {
   if (magnitude >= kDoubleInfinity) [[unlikely]]
     return {std::bit_cast<double>(sign | kDoubleInfinity), kOverflow};
   return {std::bit_cast<double>(sign | magnitude),
-          (a.significand & 0x7FF) != 0 ? kFlagInexact : 0u};
+          (a.significand & kBelowDouble) != 0 ? kFlagInexact : 0u};
 }
 
 // The steps without their flags. The flags are values here, which the
@@ -266,12 +267,13 @@ inline Flagged<double> Narrow(Extended x) {
 inline double NarrowValue(Extended x) {
   const auto biased = static_cast<std::uint64_t>(detail::BiasedExponent(x));
   // 2^-1022 up to 2^1023: double exponent fields 1 to 2045.
-  constexpr std::uint64_t kNormalDoubleFrom = kExtendedBias - 1022;
-  constexpr std::uint64_t kNormalDoubleCount = 2045;
+  constexpr std::uint64_t kNormalDoubleFrom =
+      kExtendedBias + kDoubleMinExponent;
+  constexpr std::uint64_t kNormalDoubleCount =
+      kDoubleMaxExponent - kDoubleMinExponent;
   if (biased - kNormalDoubleFrom < kNormalDoubleCount &&
       (x.bits.significand & kIntegerBit)) [[likely]] {
-    const std::uint64_t sign = static_cast<std::uint64_t>(detail::IsNegative(x))
-                               << 63;
+    const std::uint64_t sign = DoubleSignBit(detail::IsNegative(x));
     return std::bit_cast<double>(
         sign | detail::RoundedMagnitude(x.bits.significand,
                                         biased - kExtendedBias + kDoubleBias));
@@ -300,7 +302,7 @@ inline double OnDoubles(double x, double y) {
   double z;
   if (host_step(x, y, z)) [[likely]]
     return z;
-  return NarrowValue(step(WidenValue(x), WidenValue(y)));
+  return StepOnDoubles<WidenValue, NarrowValue, step>(x, y);
 }
 }  // namespace detail
 inline double AddDoubles(double x, double y) {
@@ -315,5 +317,33 @@ inline double MultiplyDoubles(double x, double y) {
 inline double DivideDoubles(double x, double y) {
   return detail::OnDoubles<twice_rounded::Divide, DivideValue>(x, y);
 }
+
+// The interface (interface.hpp), checked.
+struct Interface {
+  using Extended = software::Extended;
+  static constexpr auto StartWorkingPrecision =
+      &software::StartWorkingPrecision;
+  static constexpr auto BeginGuardedSteps = &software::BeginGuardedSteps;
+  static constexpr auto Widen = &software::Widen;
+  static constexpr auto Add = &software::Add;
+  static constexpr auto Subtract = &software::Subtract;
+  static constexpr auto Multiply = &software::Multiply;
+  static constexpr auto Divide = &software::Divide;
+  static constexpr auto Narrow = &software::Narrow;
+  static constexpr auto WidenValue = &software::WidenValue;
+  static constexpr auto AddValue = &software::AddValue;
+  static constexpr auto SubtractValue = &software::SubtractValue;
+  static constexpr auto MultiplyValue = &software::MultiplyValue;
+  static constexpr auto DivideValue = &software::DivideValue;
+  static constexpr auto NarrowValue = &software::NarrowValue;
+  static constexpr auto AddDoubles = &software::AddDoubles;
+  static constexpr auto SubtractDoubles = &software::SubtractDoubles;
+  static constexpr auto MultiplyDoubles = &software::MultiplyDoubles;
+  static constexpr auto DivideDoubles = &software::DivideDoubles;
+  static constexpr auto Negate = &software::Negate;
+  static constexpr auto FromBits = &software::FromBits;
+  static constexpr auto ToBits = &software::ToBits;
+};
+static_assert(WorkingPrecision<Interface>);
 
 }  // namespace shisoku::software

@@ -28,6 +28,7 @@
 #include <limits>
 
 #include "console/number_formats/double_bits.hpp"
+#include "console/number_formats/extended_bits.hpp"
 #include "console/number_formats/uint128.hpp"
 
 namespace shisoku::twice_rounded {
@@ -42,26 +43,23 @@ inline constexpr bool kHostRoundsOnce =
 namespace detail {
 
 inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-inline std::uint64_t Significand(std::uint64_t bits) {
-  return (bits & kDoubleFraction) | kDoubleImplicitBit;
-}
 
 // Exponent fields 64 to 2040: 2^-959 up to below 2^1018.
 inline bool InRange(std::uint64_t result_bits) {
   return DoubleExponent(result_bits) - 64 < 2040 - 64 + 1;
 }
-inline bool Normal(std::uint64_t bits) {
+inline bool IsNormal(std::uint64_t bits) {
   return DoubleExponent(bits) - 1 < 2046;
 }
 
 // What a product or a quotient needs to be taken from the host's step.
 inline bool Takes(std::uint64_t x_bits, std::uint64_t y_bits,
                   std::uint64_t result_bits) {
-  return kHostRoundsOnce && Normal(x_bits) && Normal(y_bits) &&
+  return kHostRoundsOnce && IsNormal(x_bits) && IsNormal(y_bits) &&
          InRange(result_bits);
 }
 
-inline std::uint64_t Magnitude(std::int64_t remainder) {
+inline std::uint64_t AbsoluteValue(std::int64_t remainder) {
   return static_cast<std::uint64_t>(remainder < 0 ? -remainder : remainder);
 }
 
@@ -79,8 +77,9 @@ inline double Moved(std::uint64_t result_bits, bool moves, bool up) {
 inline bool TwiceMoves(std::uint64_t significand, std::int64_t remainder,
                        int shift) {
   const std::uint64_t to_halfway =
-      (std::uint64_t{1} << (shift - 1)) - Magnitude(remainder);
-  const std::uint64_t half_a_64_bit_unit = std::uint64_t{1} << (shift - 12);
+      (std::uint64_t{1} << (shift - 1)) - AbsoluteValue(remainder);
+  const std::uint64_t half_a_64_bit_unit = std::uint64_t{1}
+                                           << (shift - 1 - kBitsBelowDouble);
   return (significand & 1) != 0 && to_halfway <= half_a_64_bit_unit;
 }
 
@@ -122,12 +121,13 @@ inline bool Multiply(double x, double y, double& z) {
   // The exact product is exact * 2^(x field + y field - 2150) and the
   // host's significand * 2^(product field - 1075): the product's units are
   // 2^shift of the exact one's, shift 52 to 54.
-  const Uint128 exact =
-      static_cast<Uint128>(Significand(x_bits)) * Significand(y_bits);
-  const std::uint64_t significand = Significand(product_bits);
+  const Uint128 exact = static_cast<Uint128>(DoubleSignificand(x_bits)) *
+                        DoubleSignificand(y_bits);
+  const std::uint64_t significand = DoubleSignificand(product_bits);
   const int shift =
       static_cast<int>(DoubleExponent(product_bits)) -
-      static_cast<int>(DoubleExponent(x_bits) + DoubleExponent(y_bits)) + 1075;
+      static_cast<int>(DoubleExponent(x_bits) + DoubleExponent(y_bits)) +
+      kDoubleUnitBias;
   const auto remainder = static_cast<std::int64_t>(static_cast<std::uint64_t>(
       exact - (static_cast<Uint128>(significand) << shift)));
   z = Moved(product_bits, TwiceMoves(significand, remainder, shift),
@@ -145,19 +145,20 @@ inline bool Divide(double x, double y, double& z) {
   // x / y is (x significand x 2^shift / y significand) units of the
   // quotient's significand, shift 51 to 53; the remainder of that division
   // is below the divisor, under 2^53.
-  const std::uint64_t divisor = Significand(y_bits);
-  const std::uint64_t significand = Significand(quotient_bits);
+  const std::uint64_t divisor = DoubleSignificand(y_bits);
+  const std::uint64_t significand = DoubleSignificand(quotient_bits);
   const int shift =
       static_cast<int>(DoubleExponent(x_bits)) -
       static_cast<int>(DoubleExponent(y_bits) + DoubleExponent(quotient_bits)) +
-      1075;
+      kDoubleUnitBias;
   const auto remainder = static_cast<std::int64_t>(static_cast<std::uint64_t>(
-      (static_cast<Uint128>(Significand(x_bits)) << shift) -
+      (static_cast<Uint128>(DoubleSignificand(x_bits)) << shift) -
       static_cast<Uint128>(significand) * divisor));
   // The halfway point is (divisor / 2 - |remainder|) / divisor units away,
   // half a 64-bit unit 2^-12 of one; no quotient lies on the point itself.
-  const bool moves = (significand & 1) != 0 &&
-                     (divisor - 2 * Magnitude(remainder)) << 11 <= divisor;
+  const bool moves =
+      (significand & 1) != 0 &&
+      (divisor - 2 * AbsoluteValue(remainder)) << kBitsBelowDouble <= divisor;
   z = Moved(quotient_bits, moves, remainder > 0);
   return true;
 }

@@ -15,6 +15,7 @@
 #include "console/number_formats/double_bits.hpp"
 #include "console/number_formats/extended_bits.hpp"
 #include "console/working_precision/float_flags.hpp"
+#include "console/working_precision/interface.hpp"
 
 #if !(defined(__x86_64__) || defined(__i386__))
 #error "the x87 working precision needs an x86 processor"
@@ -44,8 +45,9 @@ inline FloatFlags RaisedFlags() {
 }
 
 // Clears the flags of the x87 unit and of SSE. Costs more than a step, so
-// the program never needs it; the differential test clears before each
-// step to compare all five flags.
+// the program calls it only when a reported flag is found raised before
+// its guarded steps (BeginGuardedSteps); the differential test clears
+// before each step to compare all five flags.
 inline void ClearFlags() {
   unsigned int sse = 0;
   asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
@@ -125,10 +127,9 @@ inline Extended DivideValue(Extended x, Extended y) {
   return Step(x, y, std::divides<long double>{});
 }
 
-// Two doubles widened, one step and the result narrowed, flags unread.
 template <Extended (*step)(Extended, Extended)>
 inline double OnDoubles(double x, double y) {
-  return NarrowValue(step(WidenValue(x), WidenValue(y)));
+  return StepOnDoubles<WidenValue, NarrowValue, step>(x, y);
 }
 inline double AddDoubles(double x, double y) {
   return OnDoubles<AddValue>(x, y);
@@ -201,5 +202,32 @@ inline ExtendedBits ToBits(Extended x) {
   std::memcpy(&bits.sign_exponent, bytes + 8, 2);
   return bits;
 }
+
+// The interface (interface.hpp), checked.
+struct Interface {
+  using Extended = x87::Extended;
+  static constexpr auto StartWorkingPrecision = &x87::StartWorkingPrecision;
+  static constexpr auto BeginGuardedSteps = &x87::BeginGuardedSteps;
+  static constexpr auto Widen = &x87::Widen;
+  static constexpr auto Add = &x87::Add;
+  static constexpr auto Subtract = &x87::Subtract;
+  static constexpr auto Multiply = &x87::Multiply;
+  static constexpr auto Divide = &x87::Divide;
+  static constexpr auto Narrow = &x87::Narrow;
+  static constexpr auto WidenValue = &x87::WidenValue;
+  static constexpr auto AddValue = &x87::AddValue;
+  static constexpr auto SubtractValue = &x87::SubtractValue;
+  static constexpr auto MultiplyValue = &x87::MultiplyValue;
+  static constexpr auto DivideValue = &x87::DivideValue;
+  static constexpr auto NarrowValue = &x87::NarrowValue;
+  static constexpr auto AddDoubles = &x87::AddDoubles;
+  static constexpr auto SubtractDoubles = &x87::SubtractDoubles;
+  static constexpr auto MultiplyDoubles = &x87::MultiplyDoubles;
+  static constexpr auto DivideDoubles = &x87::DivideDoubles;
+  static constexpr auto Negate = &x87::Negate;
+  static constexpr auto FromBits = &x87::FromBits;
+  static constexpr auto ToBits = &x87::ToBits;
+};
+static_assert(WorkingPrecision<Interface>);
 
 }  // namespace shisoku::x87

@@ -24,11 +24,11 @@ struct BinaryValue {
 
 BinaryValue Decompose(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits & kDoubleSign) != 0;
+  const bool negative = DoubleIsNegative(bits);
   const auto biased = static_cast<int>(DoubleExponent(bits));
-  const std::uint64_t fraction = bits & kDoubleFraction;
-  if (biased == 0) return {fraction, -1074, negative};
-  return {fraction | kDoubleImplicitBit, biased - 1075, negative};
+  if (biased == 0)
+    return {DoubleFraction(bits), kDoubleLeastExponent, negative};
+  return {DoubleSignificand(bits), biased - kDoubleUnitBias, negative};
 }
 
 // Writes the decimal digits of `n` (at least one) ending just before `end`;

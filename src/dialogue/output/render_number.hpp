@@ -101,10 +101,9 @@ inline std::size_t RenderNumberInto(double value, char* out) {
   // below 2^63. From a shift of 64 on the value is below 2^53 / 2^64, less
   // than half a thousandth, which a shift by 63 gives too; so it does for
   // subnormals, whose wrong leading bit then does no harm.
-  const std::uint64_t significand =
-      (bits & kDoubleFraction) | kDoubleImplicitBit;
-  const int shift_less_one =
-      std::min(1074 - static_cast<int>(doubled_magnitude >> 53), 63);
+  const std::uint64_t significand = DoubleSignificand(bits);
+  const int shift_less_one = std::min(
+      kDoubleUnitBias - 1 - static_cast<int>(DoubleExponent(bits)), 63);
   const std::uint64_t thousandths =
       ((significand * 1000 >> shift_less_one) + 1) >> 1;
 
