@@ -30,19 +30,22 @@ DWORD OneTransfer(std::size_t size) {
 // language.
 WriteOutcome LastFailure() {
   switch (::GetLastError()) {
-    case ERROR_NO_DATA:  // a pipe whose reader has closed it
+    // A pipe whose reader has closed it: ERROR_NO_DATA on Windows, where
+    // Wine says ERROR_PIPE_NOT_CONNECTED.
+    case ERROR_NO_DATA:
     case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
       return WriteOutcome::ReaderGone;
-    case ERROR_DISK_FULL:
+    case ERROR_DISK_FULL:  // also a disk quota used up, on NTFS
     case ERROR_HANDLE_DISK_FULL:
       return WriteOutcome::NoSpace;
-    case ERROR_DISK_QUOTA_EXCEEDED:
-      return WriteOutcome::QuotaExceeded;
     case ERROR_FILE_TOO_LARGE:
       return WriteOutcome::FileTooLarge;
     case ERROR_WRITE_FAULT:
     case ERROR_IO_DEVICE:
       return WriteOutcome::DeviceError;
+    // A handle not open for writing: ERROR_ACCESS_DENIED on Windows, where
+    // Wine says ERROR_INVALID_HANDLE, as for a closed one.
     case ERROR_INVALID_HANDLE:
     case ERROR_ACCESS_DENIED:
       return WriteOutcome::NotWritable;
