@@ -86,7 +86,7 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   const std::string out_path = own_output ? base + "_out" : output_path;
   std::ofstream(in_path, std::ios::binary) << input;
   // Opened here, so that its offset tells afterwards how far it was read.
-  const int in_fd = ::open(in_path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in_fd = ::open(in_path.c_str(), O_RDONLY);
   const char* runner = command.runner != nullptr
                            ? command.runner
                            : std::getenv("SHISOKU_RUNNER");
@@ -104,7 +104,12 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   if (child == 0) {
     ::setpgid(0, 0);
     BoundFiles();
-    ::dup2(in_fd, 0);
+    // Not opened close-on-exec: a child of a test emulated by qemu 7.2
+    // hung right after the fork when it was.
+    if (in_fd != 0) {
+      ::dup2(in_fd, 0);
+      ::close(in_fd);
+    }
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     if (runner != nullptr && *runner != '\0') {
