@@ -17,9 +17,10 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   }
 }
 
-void WriteStandardOutput(const char* data, std::size_t size) {
+WriteOutcome WriteStandardOutput(const char* data, std::size_t size) {
   // Kept from being optimised away: the block's last byte is looked at.
   asm volatile("" : : "r"(data[size - 1]) : "memory");
+  return WriteOutcome::Written;
 }
 
 void WriteStandardError(const char*, std::size_t) {}

@@ -88,17 +88,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const test::HostRecord& host = test::Host();
   const std::string_view output = result.output;
 
+  FUZZ_CHECK(host.input_position <= input.size());
+  if (options.output_fails) {
+    // Nothing arrives, and the run ends with 1: by a fault, or at the normal
+    // end with the line that says why.
+    FUZZ_CHECK(output.empty());
+    FUZZ_CHECK(result.status == 1);
+    FUZZ_CHECK(IsFaultMessage(result.error) ||
+               result.error ==
+                   std::string("shisoku: cannot write standard output: "
+                               "No space left on device") +
+                       (options.line_break_is_crlf ? "\r\n" : "\n"));
+    return 0;
+  }
+
   FUZZ_CHECK(result.status == 0 || result.status == 1);
   if (result.status == 0) {
     FUZZ_CHECK(result.error.empty());
   } else {
     FUZZ_CHECK(IsFaultMessage(result.error));
-  }
-  FUZZ_CHECK(host.input_position <= input.size());
-
-  if (options.output_fails) {
-    FUZZ_CHECK(output.empty());
-    return 0;
   }
   // A fault drops what was held, and a held block ends wherever it is full.
   const bool cut = result.status == 1 && !options.output_is_character_device;

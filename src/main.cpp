@@ -12,5 +12,5 @@ extern "C" [[gnu::used]] const char shisoku_version_line[] =
 
 int main() {
   shisoku::StartUp();
-  shisoku::EndNormally(shisoku::RunDialogue());
+  shisoku::EndNormally(shisoku::RunDialogue(), SHISOKU_PROGRAM_NAME);
 }

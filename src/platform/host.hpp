@@ -12,10 +12,21 @@ namespace shisoku::host {
 // number of bytes read; 0 means the input has ended or the read failed.
 std::size_t ReadStandardInput(char* buffer, std::size_t capacity);
 
-// Writes all `size` bytes to standard output, or as many as the host takes.
-// A failed write is not reported: the text is lost, and nothing else
-// changes.
-void WriteStandardOutput(const char* data, std::size_t size);
+// What became of a write to standard output: every byte went, or why not.
+enum class WriteOutcome : unsigned char {
+  Written,
+  ReaderGone,     // a pipe whose reader has closed it
+  NoSpace,        // the disk or device is full
+  QuotaExceeded,  // the user's share of the disk is used up
+  FileTooLarge,   // beyond the file-size limit
+  DeviceError,    // the device failed (an input/output error)
+  NotWritable,    // not open for writing: closed, or opened for reading
+  OtherFailure,
+};
+
+// Writes all `size` bytes to standard output, or as many as the host takes
+// before a write fails; says which. The text that did not go is lost.
+WriteOutcome WriteStandardOutput(const char* data, std::size_t size);
 
 // Writes one message to standard error in a single call, untranslated.
 void WriteStandardError(const char* data, std::size_t size);
@@ -30,8 +41,9 @@ bool LineBreakIsCrLf();
 
 // Catches the keyboard interrupt (Ctrl-C, and Ctrl-Break where the keyboard
 // has it) so that it ends the process with status 1, and makes a write to a
-// pipe whose reader has gone fail like any other failed write. The first
-// step of start-up.
+// pipe whose reader has gone, or beyond the file-size limit, fail like any
+// other failed write instead of ending the process. The first step of
+// start-up.
 void CatchInterrupt();
 
 // Ends the process at once with `status`; nothing held is written.

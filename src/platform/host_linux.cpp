@@ -58,7 +58,7 @@ void CatchInterrupt() {
 
   // A reader that has gone (EPIPE) and a write beyond the file-size limit
   // (EFBIG) are failed writes like any other, not the end of the run: the
-  // dialogue and the exit status stay what the input decides.
+  // dialogue goes on as the input decides, and the normal end reports them.
   Ignore(SIGPIPE);
   Ignore(SIGXFSZ);
 }

@@ -20,6 +20,40 @@ namespace {
 // consoles also refuse very large writes.
 constexpr std::size_t kMaxTransfer = 32 * 1024;
 
+// The part of `size` bytes that one ReadFile or WriteFile call takes.
+DWORD OneTransfer(std::size_t size) {
+  return static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
+}
+
+// Why the last call failed (GetLastError), as the reason the normal end
+// names in a fixed English text; FormatMessage would give it in the user's
+// language.
+WriteOutcome LastFailure() {
+  switch (::GetLastError()) {
+    // A pipe whose reader has closed it: ERROR_NO_DATA on Windows, where
+    // Wine says ERROR_PIPE_NOT_CONNECTED.
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return WriteOutcome::ReaderGone;
+    case ERROR_DISK_FULL:  // also a disk quota used up, on NTFS
+    case ERROR_HANDLE_DISK_FULL:
+      return WriteOutcome::NoSpace;
+    case ERROR_FILE_TOO_LARGE:
+      return WriteOutcome::FileTooLarge;
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+      return WriteOutcome::DeviceError;
+    // A handle not open for writing: ERROR_ACCESS_DENIED on Windows, where
+    // Wine says ERROR_INVALID_HANDLE, as for a closed one.
+    case ERROR_INVALID_HANDLE:
+    case ERROR_ACCESS_DENIED:
+      return WriteOutcome::NotWritable;
+    default:
+      return WriteOutcome::OtherFailure;
+  }
+}
+
 // Written once at start-up and read later, both on the main thread; the
 // control handler's thread never touches it, so it needs no volatile.
 bool interrupt_handler_installed = false;
@@ -55,7 +89,8 @@ bool IsConsole(HANDLE handle) {
 void WaitForThePipe() { ::Sleep(1); }
 
 // Writes one call's worth and returns how many bytes went, waiting while a
-// non-blocking pipe is full; 0 means the write failed.
+// non-blocking pipe is full; 0 means the write failed, and GetLastError
+// says why.
 DWORD WriteSome(HANDLE handle, const char* data, DWORD size) {
   while (true) {
     DWORD written = 0;
@@ -64,7 +99,10 @@ DWORD WriteSome(HANDLE handle, const char* data, DWORD size) {
     if (written > 0) return written;
     // Nothing written but no failure: a full pipe in non-blocking mode.
     // Anything else that takes nothing would take nothing forever.
-    if (::GetFileType(handle) != FILE_TYPE_PIPE) return 0;
+    if (::GetFileType(handle) != FILE_TYPE_PIPE) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return 0;
+    }
     WaitForThePipe();
   }
 }
@@ -96,28 +134,30 @@ std::size_t WholeCharacters(const char* data, std::size_t size,
 }
 
 // Writes UTF-8 text to a console as UTF-16; stops at a failed write.
-void WriteConsoleText(HANDLE console, const char* data, std::size_t size) {
+WriteOutcome WriteConsoleText(HANDLE console, const char* data,
+                              std::size_t size) {
   wchar_t units[kConsoleUnits];
   while (size > 0) {
     const std::size_t bytes = WholeCharacters(data, size, kConsoleUnits);
     const int count =
         ::MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(bytes), units,
                               static_cast<int>(kConsoleUnits));
-    if (count <= 0) return;
+    if (count <= 0) return WriteOutcome::OtherFailure;
     const wchar_t* next = units;
     DWORD left = static_cast<DWORD>(count);
     while (left > 0) {
       DWORD written = 0;
-      if (!::WriteConsoleW(console, next, left, &written, nullptr) ||
-          written == 0) {
-        return;
+      if (!::WriteConsoleW(console, next, left, &written, nullptr)) {
+        return LastFailure();
       }
+      if (written == 0) return WriteOutcome::OtherFailure;
       next += written;
       left -= written;
     }
     data += bytes;
     size -= bytes;
   }
+  return WriteOutcome::Written;
 }
 
 }  // namespace
@@ -127,8 +167,7 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   if (input == nullptr || input == INVALID_HANDLE_VALUE || capacity == 0) {
     return 0;
   }
-  DWORD wanted =
-      static_cast<DWORD>(capacity < kMaxTransfer ? capacity : kMaxTransfer);
+  const DWORD wanted = OneTransfer(capacity);
   DWORD got = 0;
   while (true) {
     ::SetLastError(0);
@@ -154,20 +193,22 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   return got;
 }
 
-void WriteStandardOutput(const char* data, std::size_t size) {
+WriteOutcome WriteStandardOutput(const char* data, std::size_t size) {
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
+  // No handle at all: a process started without standard output.
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+    return WriteOutcome::NotWritable;
+  }
   if (kTextsAreUtf8 && IsConsole(output)) {
-    WriteConsoleText(output, data, size);
-    return;
+    return WriteConsoleText(output, data, size);
   }
   while (size > 0) {
-    DWORD chunk = static_cast<DWORD>(size < kMaxTransfer ? size : kMaxTransfer);
-    const DWORD written = WriteSome(output, data, chunk);
-    if (written == 0) return;
+    const DWORD written = WriteSome(output, data, OneTransfer(size));
+    if (written == 0) return LastFailure();
     data += written;
     size -= written;
   }
+  return WriteOutcome::Written;
 }
 
 void WriteStandardError(const char* data, std::size_t size) {
@@ -200,7 +241,7 @@ void CatchInterrupt() {
   // A write to a pipe whose reader has gone already fails with
   // ERROR_NO_DATA; there is no signal to turn off. Nor is there a
   // file-size limit that raises one: a write the disk cannot take simply
-  // fails.
+  // fails, and the normal end reports it.
 }
 
 [[noreturn]] void ExitProcess(int status) { EndAtOnce(status); }

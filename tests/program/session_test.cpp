@@ -121,13 +121,35 @@ TEST(Sessions, FaultLosesWhatWasStillHeld) {
   EXPECT_EQ(transcript.compare(0, s.output.size(), s.output), 0);
 }
 
-TEST(Sessions, FullDeviceChangesNothing) {
-  const auto s = RunSession("1 2 3 0 4 1 0 1\n", "/dev/full");
-  EXPECT_EQ(s.error, test::FaultMessage("Zero Divide"));
-  EXPECT_EQ(s.status, 1);
-  const auto normal = RunSession("1 2 3 1\n", "/dev/full");
-  EXPECT_EQ(normal.error, "");
-  EXPECT_EQ(normal.status, 0);
+// /dev/full fails every write (ENOSPC on Linux; under Wine, the disk-full
+// error of Windows). The dialogue goes on as on /dev/null, a character
+// device too: it reads as far. A fault ends as always; the normal end says
+// why it could not write, and ends with status 1.
+TEST(Sessions, FullDeviceFailsTheNormalEnd) {
+  const std::string program = Setting("SHISOKU_PROGRAM", SHISOKU_PROGRAM);
+  const std::string name = program.substr(program.find_last_of("/\\") + 1);
+  const std::string failed = name.substr(0, name.find('.')) +
+                             ": cannot write standard output: No space left "
+                             "on device" +
+                             (kCrLf ? "\r\n" : "\n");
+  const struct {
+    std::string input;
+    std::string error;
+  } cases[] = {
+      {"1 2 3 1\n", failed},
+      {"1 2 3 0 3 4 5 0 2 9 7 2\n", failed},
+      {"1 2 3 0 4 1 0 1\n", test::FaultMessage("Zero Divide")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const auto shown = RunSession(c.input, "/dev/null");
+    const auto full = RunSession(c.input, "/dev/full");
+    EXPECT_EQ(full.error, c.error);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_GT(shown.input_read, 0);
+    EXPECT_EQ(full.input_read, shown.input_read);
+    EXPECT_EQ(shown.status, c.error == failed ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
   return n;
 }
 
-void WriteStandardOutput(const char* data, std::size_t size) {
+WriteOutcome WriteStandardOutput(const char* data, std::size_t size) {
   auto& h = test::Host();
   ++h.output_writes;
-  if (!h.options.output_fails) h.output.append(data, size);
+  if (h.options.output_fails) return h.options.failure;
+  h.output.append(data, size);
+  return WriteOutcome::Written;
 }
 
 void WriteStandardError(const char* data, std::size_t size) {
@@ -58,7 +60,7 @@ RunResult RunProgram(std::string_view input, HostOptions options) {
   RunResult result;
   try {
     StartUp();
-    EndNormally(RunDialogue());
+    EndNormally(RunDialogue(), test::kProgramName);
   } catch (const ProcessEnded& ended) {
     result.status = ended.status;
   }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host.hpp"
+
 namespace shisoku::test {
 
 struct ProcessEnded {
@@ -20,8 +22,9 @@ struct HostOptions {
   // Largest number of bytes one read of standard input returns, as a
   // terminal returns one line at a time or a pipe what has arrived.
   std::size_t read_limit = static_cast<std::size_t>(-1);
-  // Writes to standard output fail, as on a full device.
+  // Writes to standard output fail, as on a full device, for `failure`.
   bool output_fails = false;
+  host::WriteOutcome failure = host::WriteOutcome::NoSpace;
 };
 
 struct HostRecord {
@@ -35,6 +38,9 @@ struct HostRecord {
   std::string error;
   HostOptions options;
 };
+
+// The name RunProgram gives the program, as main() gives its own.
+inline constexpr std::string_view kProgramName = "shisoku";
 
 // The state of the in-memory host; reset by RunProgram.
 HostRecord& Host();

@@ -85,6 +85,8 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   const bool own_output = output_path.empty();
   const std::string out_path = own_output ? base + "_out" : output_path;
   std::ofstream(in_path, std::ios::binary) << input;
+  // Opened here, so that its offset tells afterwards how far it was read.
+  const int in_fd = ::open(in_path.c_str(), O_RDONLY);
   const char* runner = command.runner != nullptr
                            ? command.runner
                            : std::getenv("SHISOKU_RUNNER");
@@ -95,13 +97,19 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   ProgramRun run;
   if (child < 0) {
     run.error = "program_run: cannot start " + std::string(command.program);
+    ::close(in_fd);
     std::remove(in_path.c_str());
     return run;
   }
   if (child == 0) {
     ::setpgid(0, 0);
     BoundFiles();
-    ::dup2(::open(in_path.c_str(), O_RDONLY), 0);
+    // Not opened close-on-exec: a child of a test emulated by qemu 7.2
+    // hung right after the fork when it was.
+    if (in_fd != 0) {
+      ::dup2(in_fd, 0);
+      ::close(in_fd);
+    }
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     if (runner != nullptr && *runner != '\0') {
@@ -120,6 +128,7 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
                                         : -WTERMSIG(wait_status);
     if (own_output) run.output = Slurp(out_path);
     run.error = Slurp(err_path);
+    run.input_read = ::lseek(in_fd, 0, SEEK_CUR);
   } else {
     ::kill(-child, SIGKILL);
     ::waitpid(child, &wait_status, 0);
@@ -132,6 +141,7 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
         (Clock::now() >= kTestDeadline ? ", the test's time being up" : "") +
         ": killed, with its process group";
   }
+  ::close(in_fd);
   std::remove(in_path.c_str());
   std::remove(err_path.c_str());
   if (own_output) std::remove(out_path.c_str());

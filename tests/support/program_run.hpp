@@ -15,6 +15,9 @@ struct ProgramRun {
   std::string output;  // empty when standard output went elsewhere
   std::string error;
   int status = -1;  // exit status, or -signal when killed by one
+  // How far the program read its input: the offset of the input file,
+  // which the program's descriptor shares.
+  long long input_read = -1;
 };
 
 struct ProgramCommand {

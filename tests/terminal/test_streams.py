@@ -213,54 +213,156 @@ def read_slowly(fd, most):
     raise AssertionError(f"more than the {most} bytes expected came")
 
 
-# Ways to lose standard output. Every write fails (or, for head, all but
-# the first), and nothing of that may show: no signal, no message, no other
-# status.
+def write_failure(reason):
+    """The line the normal end writes when standard output failed."""
+    return (os.path.basename(support.PROGRAM).encode()
+            + b": cannot write standard output: " + reason + b"\n")
+
+
+# A full disk: a tmpfs of DISK_KIB mounted on "disk" in a mount namespace
+# of the script's own, which goes, mount and all, when the script ends.
+# Only root may make one; otherwise a user namespace may grant it.
+DISK_KIB = 128
+FULL_DISK = ('mkdir -p disk && mount -t tmpfs -o size=%dk shisoku disk && '
+             '{ "$P" > disk/out 2> err; s=$?; cp disk/out out; exit $s; }'
+             % DISK_KIB)
+
+
+def mount_namespace():
+    """The unshare(1) words that let a script mount, or None where nothing
+    may: then the full-disk row cannot be made here."""
+    for words in (["unshare", "--mount"],
+                  ["unshare", "--user", "--map-root-user", "--mount"]):
+        try:
+            made = subprocess.run(
+                words + ["sh", "-c", "d=$(mktemp -d) && mount -t tmpfs "
+                         "shisoku \"$d\"; s=$?; rmdir \"$d\" 2>/dev/null; "
+                         "exit $s"], capture_output=True, timeout=30)
+        except (OSError, subprocess.TimeoutExpired):
+            continue
+        if made.returncode == 0:
+            return " ".join(words)
+    return None
+
+
+# Ways to lose standard output, with the reason the normal end gives (None:
+# no line, for a reader that has gone). Standard input is the test's own
+# open file, so that how far it was read can be seen afterwards. Every
+# write fails (for head, all but the first; for the full disk, all past
+# it), and nothing of that may show until the end.
 BROKEN_OUTPUTS = {
-    "closed": 'exec "$P" < in >&- 2> err',
-    "full device": 'exec "$P" < in > /dev/full 2> err',
-    "reader gone": '"$P" < in 2> err | true; exit ${PIPESTATUS[0]}',
+    "closed": ('exec "$P" >&- 2> err', b"Bad file descriptor"),
+    "full device": ('exec "$P" > /dev/full 2> err', b"No space left on device"),
+    "reader gone": ('"$P" 2> err | true; exit ${PIPESTATUS[0]}', None),
     "reader closes early":
-        '"$P" < in 2> err | head -c 100 > /dev/null; exit ${PIPESTATUS[0]}',
+        ('"$P" 2> err | head -c 100 > /dev/null; exit ${PIPESTATUS[0]}', None),
     # 4 KiB (ulimit -f counts KiB): every write past it fails with EFBIG.
-    "file size limit": 'ulimit -f 4 && exec "$P" < in > out 2> err',
+    "file size limit": ('ulimit -f 4 && exec "$P" > out 2> err', b"File too large"),
+    "full disk": (FULL_DISK, b"No space left on device"),
 }
 
 
 class BrokenOutput(Shell):
-    def test_the_dialogue_alone_decides(self):
+    def run_reading(self, script, data):
+        """Runs `script` over `data` as its standard input; returns the
+        finished process and how many bytes of the input were read."""
+        self.file("in", data)
+        with open(self.path("in"), "rb") as given:
+            run = self.sh(script, stdin=given)
+            return run, os.lseek(given.fileno(), 0, os.SEEK_CUR)
+
+    def test_only_the_normal_end_tells(self):
         # Far more than a pipe holds, so the writes go on after the reader
-        # has gone.
-        text_in, _ = many_cycles(cycles_for(4))
+        # has gone, and more than the disk holds.
+        text_in, transcript = many_cycles(cycles_for(4))
+        transcript += ADD_CYCLE
+        self.assertGreater(len(transcript), DISK_KIB * 1024 + BLOCK)
         sessions = {
-            "normal end": (text_in + b"1 1 1 1\n", 0, b""),
-            "fault": (text_in + b"4 1 0 1\n", 1, fault_message("Zero Divide")),
+            "normal end": (text_in + b"1 1 1 1\n", False),
+            "fault": (text_in + b"4 1 0 1\n", True),
         }
-        for output, script in BROKEN_OUTPUTS.items():
-            for session, (data, status, error) in sessions.items():
+        namespace = mount_namespace()
+        for output, (script, reason) in BROKEN_OUTPUTS.items():
+            if script == FULL_DISK:
+                if namespace is None:
+                    # No mount can be made here (no root, no user
+                    # namespaces): the row is the full device's ENOSPC on
+                    # a file held in blocks, which the rows above give
+                    # apart. Said, not skipped.
+                    print("full disk: no mount namespace here; ENOSPC is "
+                          "the full device's row", file=sys.stderr)
+                    continue
+                script = f"{namespace} bash -c '{script}'"
+            for session, (data, faults) in sessions.items():
                 with self.subTest(output=output, session=session):
-                    self.file("in", data)
-                    run = self.sh(script)
-                    self.assertExit(run.returncode, status)
+                    good, read_then = self.run_reading(
+                        'exec "$P" > good 2> err', data)
+                    self.assertExit(good.returncode, 1 if faults else 0)
+                    run, read = self.run_reading(script, data)
+                    self.assertExit(run.returncode, 1)
+                    if faults:
+                        error = fault_message("Zero Divide")
+                    else:
+                        error = b"" if reason is None else write_failure(reason)
                     self.assertEqual(self.slurp("err"), error)
+                    self.assertEqual(read, read_then)
+                    if output == "full disk" and not faults:
+                        # The first block is written as far as the disk
+                        # takes it.
+                        self.assertEqual(self.slurp("out"),
+                                         transcript[:DISK_KIB * 1024])
 
 
 class FileSizeLimit(Shell):
     def test_the_file_holds_the_output_up_to_the_limit(self):
         # Each block goes out in one write. One that crosses the limit is
         # written up to it (a short write), and the rest of it, like every
-        # later block, fails with EFBIG. So the file holds exactly the
-        # limit's worth, whether or not the limit falls on a block boundary.
-        text_in, transcript = many_cycles(cycles_for(3.5))
-        self.file("in", text_in + b"1 1 1 1\n")
-        transcript += ADD_CYCLE
-        for kib in (100, 2 * BLOCK // 1024):
-            with self.subTest(limit_kib=kib):
-                self.assertGreater(len(transcript), kib * 1024 + BLOCK)
+        # later block and the last flush, fails with EFBIG: the file holds
+        # exactly the limit's worth, and the normal end says why. With the
+        # limit on a block boundary below 2.5 blocks of output, the only
+        # write that fails is the last flush.
+        cases = [  # blocks of output, limit in KiB
+            (3.5, 100), (3.5, 2 * BLOCK // 1024), (2.5, 2 * BLOCK // 1024),
+            (2.5, 3 * BLOCK // 1024)]
+        for blocks, kib in cases:
+            with self.subTest(blocks=blocks, limit_kib=kib):
+                text_in, transcript = many_cycles(cycles_for(blocks))
+                self.file("in", text_in + b"1 1 1 1\n")
+                transcript += ADD_CYCLE
                 run = self.sh(f'ulimit -f {kib} && exec "$P" < in > out 2> err')
+                if len(transcript) > kib * 1024:
+                    self.assertExit(run.returncode, 1)
+                    self.assertEqual(self.slurp("err"),
+                                     write_failure(b"File too large"))
+                    self.assertEqual(self.slurp("out"), transcript[:kib * 1024])
+                else:
+                    self.assertExit(run.returncode, 0)
+                    self.assertEqual(self.slurp("err"), b"")
+                    self.assertEqual(self.slurp("out"), transcript)
+
+
+class StandardErrorFails(Shell):
+    def test_the_status_alone_tells(self):
+        # Standard error on /dev/full or closed as well: the line cannot be
+        # written, nothing more is tried, and the status is 1.
+        self.file("in", b"1 2 3 1\n")
+        for script in ('exec "$P" < in > /dev/full 2> /dev/full',
+                       'exec "$P" < in >&- 2>&-'):
+            with self.subTest(script=script):
+                self.assertExit(self.sh(script).returncode, 1)
+
+
+class GoodOutputs(Shell):
+    def test_normal_end_is_0_with_nothing_on_standard_error(self):
+        # The same session to a file, a pipe, /dev/null and a terminal.
+        self.file("in", b"1 2 3 0 4 1 8 1\n")
+        for script in ('exec "$P" < in > out 2> err',
+                       '"$P" < in 2> err | cat > out; exit ${PIPESTATUS[0]}',
+                       'exec "$P" < in > /dev/null 2> err'):
+            with self.subTest(script=script):
+                run = self.sh(script)
                 self.assertExit(run.returncode, 0)
                 self.assertEqual(self.slurp("err"), b"")
-                self.assertEqual(self.slurp("out"), transcript[:kib * 1024])
 
 
 def interrupt_held_back():

@@ -58,10 +58,22 @@ check "exit status 37" test $? -eq 37
 check "written bytes stay written" test "$(cat "$work/o")" = partial
 
 # A reader that goes away makes the next write fail rather than kill the
-# process or hang.
+# process or hang, and the write says so: 20 + WriteOutcome::ReaderGone (1).
 ("$@" "$exe" flood </dev/null; echo $? >"$work/flood") | head -c 1 >/dev/null
-check "writes to a closed pipe fail and the program goes on" \
-  test "$(cat "$work/flood")" = 4
+check "writes to a closed pipe fail as a reader gone, the program goes on" \
+  test "$(cat "$work/flood")" = 21
+# Each way a write fails here, as the host reports it (20 + WriteOutcome):
+# the full device is a full disk (NoSpace, 2); a closed standard output and
+# a file open for reading only are not writable (NotWritable, 6).
+"$@" "$exe" send 10 </dev/null >/dev/full
+check "a write to /dev/full fails for want of space" test $? -eq 22
+"$@" "$exe" send 10 </dev/null >&-
+check "a write to a closed standard output fails as not writable" test $? -eq 26
+: >"$work/read_only"
+"$@" "$exe" send 10 </dev/null 1<"$work/read_only"
+check "a write to a file open for reading fails as not writable" test $? -eq 26
+"$@" "$exe" send 100000 </dev/null >"$work/o"
+check "a write to a file succeeds" test $? -eq 0
 
 # Non-blocking pipes (PIPE_NOWAIT), made by the check program itself for a
 # child it starts: Wine's own pipes behave as Windows pipes do, an empty one

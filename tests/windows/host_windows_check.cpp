@@ -4,9 +4,11 @@
 //   report       exit status 10 + StandardOutputIsCharacterDevice()
 //   stderr       one message to standard error
 //   exit N       writes "partial", then ends with status N
-//   flood        writes until a write fails (exit 3) or 256 MiB went (4)
+//   flood        writes 256 MiB whatever becomes of the writes; exit 20 +
+//                the first failed write's WriteOutcome, or 4 if none failed
 //   echo         copies standard input to standard output piece by piece
-//   send N       writes N bytes of a pattern; exit 0, or 3 if a write failed
+//   send N       writes N bytes of a pattern; exit 0, or 20 + the first
+//                failed write's WriteOutcome
 //   interrupt    raises Ctrl-C on its console; exit 5 if still running
 //   nowait-input, nowait-output, interrupt-ignored
 //                run this program again as a child with a non-blocking
@@ -197,15 +199,30 @@ int Copy() {
   return 0;
 }
 
+using shisoku::host::WriteOutcome;
+
+// 20 + the first outcome in `outcomes` that is not Written, or `fallback`.
+struct FirstFailure {
+  WriteOutcome first = WriteOutcome::Written;
+  void Add(WriteOutcome outcome) {
+    if (first == WriteOutcome::Written) first = outcome;
+  }
+  int Status(int fallback) const {
+    return first == WriteOutcome::Written ? fallback
+                                          : 20 + static_cast<int>(first);
+  }
+};
+
 // 256 MiB: to a pipe whose reader has gone every write fails at once, and
 // the program goes on to the end.
 int Flood() {
   static char block[65536];
   std::memset(block, 'x', sizeof block);
+  FirstFailure failure;
   for (int i = 0; i < 4096; ++i) {
-    shisoku::host::WriteStandardOutput(block, sizeof block);
+    failure.Add(shisoku::host::WriteStandardOutput(block, sizeof block));
   }
-  return 4;
+  return failure.Status(4);
 }
 
 // Copies as the input comes, so that each piece is written back before
@@ -223,13 +240,14 @@ char PatternByte(std::size_t i) { return static_cast<char>(i % 251); }
 
 int Send(std::size_t count) {
   static char block[65536];
+  FirstFailure failure;
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(sizeof block, count - done);
     for (std::size_t i = 0; i < n; ++i) block[i] = PatternByte(done + i);
-    shisoku::host::WriteStandardOutput(block, n);
+    failure.Add(shisoku::host::WriteStandardOutput(block, n));
     done += n;
   }
-  return 0;
+  return failure.Status(0);
 }
 
 int Interrupt() {

@@ -3,7 +3,8 @@
 // Standard output is decided once, at start-up: on a character device every
 // text goes out the moment it is written, so a prompt is on the screen
 // before the program waits for input; otherwise output is held in blocks.
-// A failed write is never reported and changes nothing else.
+// A failed write changes nothing while the run goes on; the sink keeps it
+// for the normal end to report (process_end.hpp).
 //
 // Every text is written the same way: into the room the sink gives, then
 // committed (output_sink.hpp).

@@ -8,7 +8,7 @@ namespace shisoku {
 
 void OutputSink::Flush() {
   const auto size = static_cast<std::size_t>(end_ - block_.data());
-  if (size > 0) host::WriteStandardOutput(block_.data(), size);
+  if (size > 0) Write(block_.data(), size);
   end_ = block_.data();
 }
 
@@ -47,12 +47,18 @@ void OutputSink::Append(const char* begin, const char* end) {
 void OutputSink::FlushWholeBlocks() {
   char* block = block_.data();
   while (static_cast<std::size_t>(end_ - block) > block_size_) {
-    host::WriteStandardOutput(block, block_size_);
+    Write(block, block_size_);
     block += block_size_;
   }
   const auto rest = static_cast<std::size_t>(end_ - block);
   std::memmove(block_.data(), block, rest);
   end_ = block_.data() + rest;
+}
+
+// The first failure is the one the normal end reports.
+void OutputSink::Write(const char* data, std::size_t size) {
+  const host::WriteOutcome outcome = host::WriteStandardOutput(data, size);
+  if (failure_ == host::WriteOutcome::Written) failure_ = outcome;
 }
 
 }  // namespace shisoku

@@ -13,13 +13,14 @@
 #include <cstddef>
 
 #include "dialogue/output/text_bounds.hpp"
+#include "platform/host.hpp"
 
 namespace shisoku {
 
 // Large enough that a batch run makes few writes (each write costs the
-// kernel more than its bytes: 256 KiB blocks make a batch run to a file
-// about 8% faster than 64 KiB ones), small enough to keep the resident size
-// well under a megabyte and a half.
+// kernel more than its bytes; bench/run.sh times the floor in 64 KiB and in
+// these blocks), small enough to keep the resident size well under a
+// megabyte and a half.
 inline constexpr std::size_t kOutputBlockSize = 256 * 1024;
 
 // The room Reserve gives: no commit writes more.
@@ -34,6 +35,7 @@ class OutputSink {
     block_size_ = block_size;
     hold_ = hold;
     crlf_ = crlf;
+    failure_ = host::WriteOutcome::Written;
     limit_ = block_.data() + (hold && !crlf ? block_size : 0);
   }
 
@@ -49,14 +51,19 @@ class OutputSink {
     end_ = end;
   }
 
-  // Writes everything held. A failed write is neither reported nor
-  // retried: the text is lost, and nothing else changes.
+  // Writes everything held. A failed write is not retried: the text is
+  // lost, and nothing changes but Failure.
   void Flush();
+
+  // Written while every write so far went whole; otherwise why the first
+  // that failed did not.
+  host::WriteOutcome Failure() const { return failure_; }
 
  private:
   void CommitPastLimit(char* begin, char* end, const TextBounds& texts);
   void Append(const char* begin, const char* end);
   void FlushWholeBlocks();
+  void Write(const char* data, std::size_t size);
 
   // A block, then room for one commit past its end, twice over for the
   // carriage returns of a CR LF host.
@@ -69,6 +76,7 @@ class OutputSink {
   std::size_t block_size_ = kOutputBlockSize;
   bool hold_ = true;
   bool crlf_ = false;
+  host::WriteOutcome failure_ = host::WriteOutcome::Written;
 };
 
 }  // namespace shisoku

@@ -107,15 +107,60 @@ TEST(ConsoleOutput, CrLfHostTranslatesEveryLineFeed) {
   EXPECT_EQ(run.output, "");
 }
 
-TEST(ConsoleOutput, FailedWritesChangeNothing) {
+// A failed write changes nothing while the run goes on: the same reads
+// and the same writes. Only the normal end tells: status 1, and one line on
+// standard error with the reason, none for a reader that has gone.
+TEST(ConsoleOutput, FailedWritesChangeOnlyTheEnd) {
+  using host::WriteOutcome;
+  const std::string input = "1 2 3 0 4 1 2 1\n";
+  const std::string prefix = "shisoku: cannot write standard output: ";
+  const struct {
+    WriteOutcome failure;
+    std::string reason;  // empty: no line
+  } cases[] = {
+      {WriteOutcome::NoSpace, "No space left on device"},
+      {WriteOutcome::QuotaExceeded, "Disk quota exceeded"},
+      {WriteOutcome::FileTooLarge, "File too large"},
+      {WriteOutcome::DeviceError, "Input/output error"},
+      {WriteOutcome::NotWritable, "Bad file descriptor"},
+      {WriteOutcome::OtherFailure, "Unknown error"},
+      {WriteOutcome::ReaderGone, ""},
+  };
+  for (const bool terminal : {false, true}) {
+    for (const bool crlf : {false, true}) {
+      test::HostOptions options;
+      options.output_is_character_device = terminal;
+      options.line_break_is_crlf = crlf;
+      RunProgram(input, options);
+      const test::HostRecord good = test::Host();
+      for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "terminal " << terminal << ", crlf "
+                                        << crlf << ", " << c.reason);
+        options.output_fails = true;
+        options.failure = c.failure;
+        const auto run = RunProgram(input, options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.error, c.reason.empty()
+                                 ? ""
+                                 : prefix + c.reason + (crlf ? "\r\n" : "\n"));
+        EXPECT_EQ(test::Host().input_reads, good.input_reads);
+        EXPECT_EQ(test::Host().input_position, good.input_position);
+        EXPECT_EQ(test::Host().output_writes, good.output_writes);
+      }
+    }
+  }
+}
+
+// The fault end is as it was: its message alone, held output dropped.
+TEST(ConsoleOutput, FaultAfterFailedWritesIsTheFaultEnd) {
   test::HostOptions full;
   full.output_fails = true;
   for (const bool terminal : {false, true}) {
     full.output_is_character_device = terminal;
-    const auto run = RunProgram("1 2 3 0 4 1 2 1\n", full);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.error, "");
-    EXPECT_GT(test::Host().input_reads, 0u);
+    const auto run = RunProgram("1 2 3 0 4 1 0 1\n", full);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.error, test::FaultMessage("Zero Divide"));
   }
 }
 

@@ -123,16 +123,39 @@ TEST_F(OutputSinkTest, CrLfHeldBlocksAreWhole) {
   EXPECT_EQ(Host().output, "ab\r\nc\r\n\r\nd");
 }
 
-TEST_F(OutputSinkTest, FailedWriteIsNotRetried) {
+// A failed write is not retried, and the first failure is the one kept,
+// through later writes that go and later ones that fail otherwise, until
+// the sink starts again.
+TEST_F(OutputSinkTest, FailedWriteIsKeptNotRetried) {
+  using host::WriteOutcome;
   Start(/*hold=*/true, /*crlf=*/false);
+  EXPECT_EQ(sink_->Failure(), WriteOutcome::Written);
   Write({"lost"});
   Host().options.output_fails = true;
+  Host().options.failure = WriteOutcome::FileTooLarge;
   sink_->Flush();
+  EXPECT_EQ(sink_->Failure(), WriteOutcome::FileTooLarge);
   Host().options.output_fails = false;
   Write({"kept"});
   sink_->Flush();
   EXPECT_EQ(Host().output, "kept");
   EXPECT_EQ(Host().output_writes, 2u);
+  Host().options.output_fails = true;
+  Host().options.failure = WriteOutcome::ReaderGone;
+  Write({"lost"});
+  sink_->Flush();
+  EXPECT_EQ(sink_->Failure(), WriteOutcome::FileTooLarge);
+  Start(/*hold=*/true, /*crlf=*/false);
+  EXPECT_EQ(sink_->Failure(), WriteOutcome::Written);
+}
+
+// Whole blocks that go out before the end fail as the last flush does.
+TEST_F(OutputSinkTest, FailedBlockIsKept) {
+  Start(/*hold=*/true, /*crlf=*/false, 4);
+  Host().options.output_fails = true;
+  Write({"abcdef"});  // one whole block goes out, and fails
+  EXPECT_EQ(Host().output_writes, 1u);
+  EXPECT_EQ(sink_->Failure(), host::WriteOutcome::NoSpace);
 }
 
 }  // namespace
