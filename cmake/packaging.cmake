@@ -104,16 +104,27 @@ configure_file(${PROJECT_SOURCE_DIR}/debian/copyright.in
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/LICENSE)
 
-# The changelog of a native package is changelog.gz.
-add_custom_command(OUTPUT ${shisoku_doc}/changelog.gz
+# The package's version is the changelog's: the upstream version and a
+# Debian revision (1.1.0-1), so its changelog is changelog.Debian.gz.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog shisoku_changelog_top
+     LIMIT_COUNT 1)
+string(REGEX REPLACE "^shisoku \\(([^)]*)\\).*" "\\1" shisoku_debian_version
+       "${shisoku_changelog_top}")
+if(NOT shisoku_debian_version MATCHES "^${PROJECT_VERSION}-([0-9][a-z0-9.+~]*)$")
+  message(FATAL_ERROR "debian/changelog's version ${shisoku_debian_version} "
+          "is not ${PROJECT_VERSION} and a Debian revision")
+endif()
+set(shisoku_debian_revision ${CMAKE_MATCH_1})
+add_custom_command(OUTPUT ${shisoku_doc}/changelog.Debian.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/debian/changelog
-          ${shisoku_doc}/changelog
-  COMMAND gzip -9nf ${shisoku_doc}/changelog
+          ${shisoku_doc}/changelog.Debian
+  COMMAND gzip -9nf ${shisoku_doc}/changelog.Debian
   DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
   COMMENT "Compressing the changelog"
   VERBATIM)
-add_custom_target(shisoku_changelog ALL DEPENDS ${shisoku_doc}/changelog.gz)
-install(FILES ${shisoku_doc}/copyright ${shisoku_doc}/changelog.gz
+add_custom_target(shisoku_changelog ALL
+                  DEPENDS ${shisoku_doc}/changelog.Debian.gz)
+install(FILES ${shisoku_doc}/copyright ${shisoku_doc}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/shisoku)
 
 # The package.
@@ -148,18 +159,20 @@ if(SHISOKU_SOURCE_URL)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${shisoku_debian_revision})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # The package's architecture, and where the C library the programs link
-# lies: the system's own for a native build; for a cross build (the
-# toolchain files' SHISOKU_CROSS_TRIPLET) the libc6-<arch>-cross package's
-# folder, outside the multiarch folders.
+# lies when dpkg does not know it: for a cross build with the
+# libc6-<arch>-cross package, that package's folder (the toolchain files'
+# SHISOKU_CROSS_SHLIBS_FOLDER); the system's own multiarch one otherwise.
 if(CMAKE_CROSSCOMPILING)
   execute_process(
     COMMAND dpkg-architecture -t${SHISOKU_CROSS_TRIPLET} -qDEB_HOST_ARCH
     OUTPUT_VARIABLE shisoku_deb_architecture
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  set(shisoku_library_folder ${CMAKE_FIND_ROOT_PATH}/lib)
+  set(shisoku_library_folder "${SHISOKU_CROSS_SHLIBS_FOLDER}")
 else()
   execute_process(COMMAND dpkg --print-architecture
                   OUTPUT_VARIABLE shisoku_deb_architecture

@@ -69,12 +69,12 @@ say() { printf '== release: %s\n' "$*"; }
 fail() { echo "release: $*" >&2; exit 1; }
 
 # Every other place that carries the version says project(VERSION)'s: the
-# changelog's newest entry, the newest section of the release notes and
-# both manual pages' footers.
+# changelog's newest entry (its upstream part, before the Debian revision),
+# the newest section of the release notes and both manual pages' footers.
 check_versions() {
   local changelog news page footer
-  changelog=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' debian/changelog)
-  [ "$changelog" = "$version" ] ||
+  changelog=$(python3 tools/release_facts.py debian-version) || exit 1
+  [ "${changelog%-*}" = "$version" ] ||
     fail "CMakeLists.txt says $version, debian/changelog says $changelog"
   news=$(sed -n 's/^## \([0-9][0-9.]*\)\( .*\)\{0,1\}$/\1/p' NEWS.md | head -n 1)
   [ "$news" = "$version" ] ||
@@ -110,10 +110,8 @@ commit=$(git rev-parse HEAD)
 : "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
 export SOURCE_DATE_EPOCH
 
-# The version: project(VERSION) alone.
-version=$(sed -n 's/^project(shisoku VERSION \([0-9][0-9.]*\) .*/\1/p' \
-  CMakeLists.txt)
-[ -n "$version" ] || fail "no project(shisoku VERSION ...) in CMakeLists.txt"
+# The version: project(VERSION) alone (tools/release_facts.py reads it).
+version=$(python3 tools/release_facts.py version) || exit 1
 check_versions
 say "shisoku $version, commit $commit ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T'))"
 
@@ -268,9 +266,6 @@ write_notices() {  # CONTENTS FILE [--crlf]
   python3 tools/c_library_sources.py "$1" \
     "${SHISOKU_SOURCE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/shisoku/sources}" \
     "$stage" >"$listed" || fail "the C library's sources"
-  if grep -q ' missing$' "$listed"; then
-    say "not in Debian's archive: $(sed -n 's/ missing$//p' "$listed" | paste -sd,)"
-  fi
   python3 tools/notices.py "$1" "$2" ${3:+"$3"} \
     --source-archive "$source_archive" --c-library-sources "$listed" ||
     fail "the notices in $2"

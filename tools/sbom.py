@@ -19,6 +19,8 @@ import sys
 import time
 from urllib.parse import quote
 
+import release_facts  # the time stamp
+
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
 PURPOSE = {".deb": "INSTALL", ".zip": "ARCHIVE", ".gz": "ARCHIVE",
@@ -124,13 +126,11 @@ def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     artifact, contents_path, output, version = sys.argv[1:]
-    epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
-    if not epoch.isdigit():
-        sys.exit("SOURCE_DATE_EPOCH is not set to a time")
+    epoch = release_facts.epoch()
     with open(contents_path, encoding="utf-8") as f:
         contents = json.load(f)
     with open(output, "w", encoding="utf-8") as f:
-        json.dump(sbom(artifact, contents, version, int(epoch)), f, indent=1,
+        json.dump(sbom(artifact, contents, version, epoch), f, indent=1,
                   sort_keys=True)
         f.write("\n")
 

@@ -54,26 +54,29 @@ sys.path.insert(0, str(SOURCE / "tests" / "release"))
 import contents_test  # noqa: E402  (notices, SBOMs, sources, signature)
 sys.path.insert(0, str(SOURCE / "tests" / "support"))
 import program_run  # noqa: E402  (nothing started outlives its test)
+sys.path.insert(0, str(SOURCE / "tools"))
+import release_facts  # noqa: E402  (the version)
 from support import calculating_cycle, fault_message  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 ALL_BUILDS = ["native", "aarch64", "riscv64", "s390x", "windows", "web"]
 # build -> (processor in the tarball's name, Debian architecture,
-#           qemu for it (None: runs here), cross library folder, what
-#           file(1) calls the machine)
+#           qemu for it (None: runs here), the root qemu finds the
+#           package's C library in (/: Debian's own libc6 of that
+#           architecture, which the package depends on; else the cross
+#           one's folder), what file(1) calls the machine)
 LINUX = {
     "native": ("x86_64", "amd64", None, None, "x86-64"),
-    "aarch64": ("aarch64", "arm64", "qemu-aarch64", "/usr/aarch64-linux-gnu",
-                "ARM aarch64"),
+    "aarch64": ("aarch64", "arm64", "qemu-aarch64", "/", "ARM aarch64"),
     "riscv64": ("riscv64", "riscv64", "qemu-riscv64", "/usr/riscv64-linux-gnu",
                 "UCB RISC-V"),
-    "s390x": ("s390x", "s390x", "qemu-s390x", "/usr/s390x-linux-gnu",
-              "IBM S/390"),
+    "s390x": ("s390x", "s390x", "qemu-s390x", "/", "IBM S/390"),
 }
 TIMEOUT = 300
 
 ARGS = None
 VERSION = None
+DEBIAN_VERSION = None
 EPOCH = None
 WORK = None
 
@@ -87,17 +90,16 @@ def run(command, data=b"", env=None, cwd=None):
 
 
 def version_and_epoch():
-    cmake = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
-    found = re.search(r"^project\(shisoku VERSION ([0-9.]+) ", cmake, re.M)
-    changelog = (SOURCE / "debian" / "changelog").read_text(encoding="utf-8")
-    logged = re.match(r"shisoku \(([^)]*)\)", changelog)
-    if not found or not logged or found.group(1) != logged.group(1):
-        sys.exit(f"CMakeLists.txt's version {found and found.group(1)} is not "
-                 f"debian/changelog's {logged and logged.group(1)}")
+    """The upstream version, the packages' Debian one, and the time stamp."""
+    version = release_facts.version()
+    debian = release_facts.debian_version()
+    if release_facts.upstream(debian) != version:
+        sys.exit(f"CMakeLists.txt's version {version} is not that of "
+                 f"debian/changelog's {debian}")
     epoch = os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
         ["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"],
         capture_output=True, text=True, check=True).stdout.strip()
-    return found.group(1), int(epoch)
+    return version, debian, int(epoch)
 
 
 def expected_names(builds):
@@ -105,7 +107,7 @@ def expected_names(builds):
     for build in builds:
         if build in LINUX:
             processor, arch = LINUX[build][:2]
-            names += [f"shisoku_{VERSION}_{arch}.deb",
+            names += [f"shisoku_{DEBIAN_VERSION}_{arch}.deb",
                       f"shisoku-{VERSION}-linux-{processor}.tar.gz"]
         elif build == "windows":
             names.append(f"shisoku-{VERSION}-windows-x86_64.zip")
@@ -318,7 +320,7 @@ class DebianPackages(LinuxTarballs):
             if build not in LINUX:
                 continue
             _, arch, qemu, libraries, machine = LINUX[build]
-            deb = ARGS.dist / f"shisoku_{VERSION}_{arch}.deb"
+            deb = ARGS.dist / f"shisoku_{DEBIAN_VERSION}_{arch}.deb"
             with self.subTest(package=deb.name):
                 self.check_package(deb, arch, qemu, libraries, machine, build)
 
@@ -338,7 +340,7 @@ class DebianPackages(LinuxTarballs):
         def field(name):
             return run(["dpkg-deb", "-f", str(deb), name])[0].decode().strip()
         self.assertEqual(field("Package"), "shisoku")
-        self.assertEqual(field("Version"), VERSION)
+        self.assertEqual(field("Version"), DEBIAN_VERSION)
         self.assertEqual(field("Architecture"), arch)
         self.assertRegex(field("Depends"), r"^libc6 \(>= [0-9.]+\)$")
 
@@ -366,7 +368,7 @@ class InstalledPackage(Release):
     def test_install_use_remove(self):
         if "native" not in ARGS.builds:
             self.skipTest("no amd64 package")
-        deb = ARGS.dist / f"shisoku_{VERSION}_amd64.deb"
+        deb = ARGS.dist / f"shisoku_{DEBIAN_VERSION}_amd64.deb"
         root = WORK / "root"
         admin = root / "var/lib/dpkg"
         for sub in ("info", "updates", "triggers"):
@@ -381,7 +383,7 @@ class InstalledPackage(Release):
         self.assertEqual(status, 0, (out + err).decode())
         out = run(["dpkg-query", f"--admindir={admin}", "-W",
                    "-f=${Status} ${Version}", "shisoku"])[0]
-        self.assertEqual(out.decode(), f"install ok installed {VERSION}")
+        self.assertEqual(out.decode(), f"install ok installed {DEBIAN_VERSION}")
 
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
                    MANPATH=str(root / "usr/share/man"))
@@ -619,7 +621,7 @@ class ReleaseMetadata(Release):
             processor, arch = LINUX[build][:2]
             top = (self.unpacked(f"shisoku-{VERSION}-linux-{processor}.tar.gz")
                    / f"shisoku-{VERSION}-linux-{processor}")
-            root = self.unpacked(f"shisoku_{VERSION}_{arch}.deb")
+            root = self.unpacked(f"shisoku_{DEBIAN_VERSION}_{arch}.deb")
             with self.subTest(build=build):
                 for program in ("shisoku", "shisoku-utf8"):
                     self.assert_version_line(top / program)
@@ -648,7 +650,8 @@ class ReleaseMetadata(Release):
                     self.assertEqual(gzip.decompress(packaged.read_bytes()),
                                      (top / page).read_bytes())
 
-                def field(name, deb=ARGS.dist / f"shisoku_{VERSION}_{arch}.deb"):
+                def field(name, deb=ARGS.dist
+                          / f"shisoku_{DEBIAN_VERSION}_{arch}.deb"):
                     return run(["dpkg-deb", "-f", str(deb), name])[0].decode().strip()
                 self.assertEqual(field("Homepage"), url)
                 changelog = (SOURCE / "debian/changelog").read_text()
@@ -808,7 +811,7 @@ class Checksums(unittest.TestCase):
 
 
 def main():
-    global ARGS, VERSION, EPOCH, WORK
+    global ARGS, VERSION, DEBIAN_VERSION, EPOCH, WORK
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", type=Path, required=True)
     parser.add_argument("--only", default=",".join(ALL_BUILDS))
@@ -820,7 +823,7 @@ def main():
     if "native" not in ARGS.builds:
         sys.exit("the x86-64 (native) artifacts are the reference: --only "
                  "must name native")
-    VERSION, EPOCH = version_and_epoch()
+    VERSION, DEBIAN_VERSION, EPOCH = version_and_epoch()
     contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION, EPOCH,
                             ARGS.builds, LINUX)
     for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
