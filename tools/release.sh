@@ -211,9 +211,18 @@ windows_text() {  # FILE DESTINATION
   { printf '\357\273\277'; sed 's/$/\r/' "$1"; } >"$2"
 }
 
-# This version's section of the release notes.
+# This version's section of the release notes, then the commit it was
+# made from and whether SHA256SUMS is signed.
 release_notes() {
   awk -v v="$version" '/^## / { on = ($2 == v) } on' NEWS.md
+  printf '\nMade from the commit %s.\n' "$commit"
+  if [ -n "${SHISOKU_SIGNING_KEY-}" ]; then
+    printf '%s\n' "SHA256SUMS is signed: gpg --verify SHA256SUMS.asc SHA256SUMS," \
+      "then sha256sum -c SHA256SUMS."
+  else
+    printf '%s\n' "This release is not signed: SHA256SUMS shows that the files" \
+      "came whole, not who made them (sha256sum -c SHA256SUMS)."
+  fi
 }
 
 # What an artifact's programs contain from elsewhere, read from their link
@@ -243,7 +252,8 @@ contents_of() {  # NAME static|package: prints the JSON file's name
 
 # ARTIFACT CONTENTS: the artifact's SBOM beside it.
 sbom() {
-  python3 tools/sbom.py "$stage/$1" "$2" "$stage/$1.spdx.json" "$version" ||
+  python3 tools/sbom.py "$stage/$1" "$2" "$stage/$1.spdx.json" "$version" \
+    "$commit" ||
     fail "the SBOM of $1"
 }
 

@@ -14,6 +14,7 @@ import json
 import os
 import re
 import subprocess
+import sys
 import tarfile
 import tempfile
 import time
@@ -22,26 +23,39 @@ import zipfile
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent.parent
-DIST = MAPS = VERSION = EPOCH = BUILDS = None
+sys.path.insert(0, str(SOURCE / "tools"))
+import release_facts  # noqa: E402  (the C library's package name)
+DIST = MAPS = VERSION = DEBIAN_VERSION = EPOCH = BUILDS = None
 # Linux build -> the processor in its tarball's name, its Debian architecture
 LINUX_PROCESSORS = DEBIAN_ARCHITECTURES = None
 
 
-def configure(dist, maps, version, epoch, builds, linux):
+def configure(dist, maps, version, debian_version, epoch, builds, linux):
     """linux: the release test's table of the Linux builds (LINUX)."""
-    global DIST, MAPS, VERSION, EPOCH, BUILDS
+    global DIST, MAPS, VERSION, DEBIAN_VERSION, EPOCH, BUILDS
     global LINUX_PROCESSORS, DEBIAN_ARCHITECTURES
     DIST, MAPS, VERSION, EPOCH, BUILDS = dist, maps, version, epoch, builds
+    DEBIAN_VERSION = debian_version
     LINUX_PROCESSORS = {build: row[0] for build, row in linux.items()}
     DEBIAN_ARCHITECTURES = {build: row[1] for build, row in linux.items()}
 
 
-def packages_read(maps_folder):
-    """{binary package: version} of every machine file a link map names."""
+def packages_read(maps_folder, static_only=False):
+    """{binary package: version} of every machine file a link map names
+    (with static_only, of the archive members and objects linked in)."""
+    return {package: fields[0] for package, fields
+            in packages_described(maps_folder, static_only).items()}
+
+
+def packages_described(maps_folder, static_only=False):
+    """{binary package: (version, source package, source version)}."""
     paths = set()
     for map_path in sorted(Path(maps_folder).glob("*.map")):
         for token in map_path.read_text(errors="replace").split():
+            member = "(" in token
             token = re.sub(r"\(.*$", "", token).rstrip(":")
+            if static_only and not (member or token.endswith(".o")):
+                continue
             if token.startswith("/") and os.path.isfile(token):
                 paths.add(os.path.normpath(token))
     found = {}
@@ -55,10 +69,11 @@ def packages_read(maps_folder):
                   if not line.startswith("diversion ")]
         assert owners, f"no package holds {path}, which a link read"
         for package in owners[0].split(", "):
-            package = package.split(":")[0]
-            found[package] = subprocess.run(
-                ["dpkg-query", "-W", "-f", "${Version}", package],
-                capture_output=True, text=True, check=True).stdout
+            # package:arch where more than one architecture is installed
+            found[package.split(":")[0]] = tuple(subprocess.run(
+                ["dpkg-query", "-W", "-f",
+                 "${Version}\t${source:Package}\t${source:Version}", package],
+                capture_output=True, text=True, check=True).stdout.split("\t"))
     return found
 
 
@@ -128,7 +143,8 @@ def artifacts():
     found = []
     for build in BUILDS:
         if build in LINUX_PROCESSORS:
-            found.append((f"shisoku_{VERSION}_{DEBIAN_ARCHITECTURES[build]}.deb",
+            found.append((f"shisoku_{DEBIAN_VERSION}_"
+                          f"{DEBIAN_ARCHITECTURES[build]}.deb",
                           f"{build}-package"))
     found += [(archive, maps) for archive, _, maps, _ in archives()]
     if "web" in BUILDS:
@@ -235,12 +251,52 @@ class Sboms(unittest.TestCase):
         self.assertEqual(by_name[artifact]["checksums"],
                          [{"algorithm": "SHA256", "checksumValue": digest}])
         self.assertEqual(by_name["shisoku"]["versionInfo"], VERSION)
-        expected = dict(packages_read(MAPS / maps))
+        # A package's programs: what they link statically, and what its
+        # Depends names, of its own architecture, with no version of the
+        # build machine's.
+        is_package = artifact.endswith(".deb")
+        expected = dict(packages_read(MAPS / maps, static_only=is_package))
         if maps == "web-static":
             expected.update(web_dependencies())
+        if is_package:
+            depends, arch = (subprocess.run(
+                ["dpkg-deb", "-f", str(DIST / artifact), field],
+                capture_output=True, text=True, check=True).stdout.strip()
+                for field in ("Depends", "Architecture"))
+            for name, bound in re.findall(r"([a-z0-9][a-z0-9+.-]*)"
+                                          r"(?: \(([^)]*)\))?", depends):
+                expected[name] = None
+                self.assertEqual(by_name[name]["summary"],
+                                 f"Depends: {name} ({bound})")
+                self.assertIn(
+                    {"spdxElementId": "SPDXRef-shisoku",
+                     "relationshipType": "DEPENDS_ON",
+                     "relatedSpdxElement": by_name[name]["SPDXID"]},
+                    document["relationships"])
+                self.assertIn(f"?arch={arch}&",
+                              self.purl(by_name[name]))
         found = {name: p.get("versionInfo") for name, p in by_name.items()
                  if name not in (artifact, "shisoku")}
         self.assertEqual(found, expected)
+        for name in found:
+            if name in web_dependencies():
+                continue
+            self.assertIn("&distro=debian-12", self.purl(by_name[name]) + "&")
+            copyright_file = Path(f"/usr/share/doc/{name}/copyright")
+            machine_readable = copyright_file.read_text(
+                errors="replace").startswith("Format: ")
+            declared = by_name[name]["licenseDeclared"]
+            self.assertEqual(declared == "NOASSERTION", not machine_readable,
+                             f"{name}: {declared}")
+        self.assertIn(subprocess.run(["git", "-C", str(SOURCE), "rev-parse",
+                                      "HEAD"], capture_output=True, text=True,
+                                     check=True).stdout.strip(),
+                      document["creationInfo"]["comment"])
+
+    @staticmethod
+    def purl(package):
+        return next(r["referenceLocator"] for r in package["externalRefs"]
+                    if r["referenceType"] == "purl")
 
 
 class SourceArchive(unittest.TestCase):
@@ -260,6 +316,23 @@ class SourceArchive(unittest.TestCase):
         self.assertEqual([name for name in members
                           if members[name] != committed[name]], [],
                          "files other than HEAD's")
+
+    def test_every_linked_c_library_has_its_source_at_its_version(self):
+        """For each static artifact, the source package of each C library
+        package its maps name, at the version linked, is in dist/."""
+        sources = debian_sources()
+        for archive, _, maps, _ in archives():
+            if maps == "web-static":
+                continue
+            with self.subTest(archive=archive):
+                linked = packages_described(MAPS / maps, static_only=True)
+                libraries = [fields for package, fields in linked.items()
+                             if release_facts.C_LIBRARY.match(package)]
+                if maps[:-7] in LINUX_PROCESSORS:
+                    self.assertTrue(libraries, "no C library linked")
+                for _, source, version in libraries:
+                    dsc = f"{source}_{version.split(':')[-1]}.dsc"
+                    self.assertIn(dsc, sources)
 
     def test_the_c_library_sources_are_whole(self):
         sources = debian_sources()

@@ -609,9 +609,18 @@ class ReleaseMetadata(Release):
         sections = re.split(rb"(?m)^(?=## )", self.news)
         self.assertTrue(sections[1].startswith(f"## {VERSION} ".encode()),
                         "NEWS.md's newest section is not this version's")
-        self.assertEqual(
-            (ARGS.dist / f"shisoku-{VERSION}-notes.md").read_bytes(),
-            sections[1])
+        notes = (ARGS.dist / f"shisoku-{VERSION}-notes.md").read_bytes()
+        self.assertEqual(notes[:len(sections[1])], sections[1])
+        # Then the commit, and whether the sums are signed, which the
+        # presence of SHA256SUMS.asc says.
+        commit = subprocess.run(["git", "-C", str(SOURCE), "rev-parse", "HEAD"],
+                                capture_output=True, text=True,
+                                check=True).stdout.strip()
+        trailer = notes[len(sections[1]):].decode()
+        self.assertIn(f"Made from the commit {commit}.", trailer)
+        signed = (ARGS.dist / "SHA256SUMS.asc").exists()
+        self.assertIn("SHA256SUMS is signed" if signed
+                      else "This release is not signed", trailer)
 
     def test_linux_artifacts(self):
         url = source_url()
@@ -824,8 +833,8 @@ def main():
         sys.exit("the x86-64 (native) artifacts are the reference: --only "
                  "must name native")
     VERSION, DEBIAN_VERSION, EPOCH = version_and_epoch()
-    contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION, EPOCH,
-                            ARGS.builds, LINUX)
+    contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION,
+                            DEBIAN_VERSION, EPOCH, ARGS.builds, LINUX)
     for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
                           ("dpkg-deb", "dpkg"), ("man", "man-db"),
                           ("file", "file"), (WINE, "wine64"), ("gpg", "gpg")):
