@@ -342,7 +342,8 @@ package_windows_zip() {
   sed 's/$/\r/' LICENSE >"$root/LICENSE.txt"
   readme tools/readme-windows.in "$folder" x86-64 >"$work/README.txt"
   windows_text "$work/README.txt" "$root/README.txt"
-  windows_text NEWS.md "$root/NEWS.txt"
+  tools/news_text.sh NEWS.md >"$work/NEWS.txt"
+  windows_text "$work/NEWS.txt" "$root/NEWS.txt"
   cp "$folder/manual/manual-en.txt" "$folder/manual/manual-ja.txt" "$root/"
   contents=$(contents_of windows static)
   write_notices "$contents" "$root/NOTICES.txt" --crlf

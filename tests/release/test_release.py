@@ -696,7 +696,18 @@ class ReleaseMetadata(Release):
             self.skipTest("no Windows build")
         top = (self.unpacked(f"shisoku-{VERSION}-windows-x86_64.zip")
                / f"shisoku-{VERSION}-windows-x86_64")
-        self.assertEqual((top / "NEWS.txt").read_bytes(), windows_text(self.news))
+        # NEWS.txt: NEWS.md's words as plain text, its headings underlined,
+        # no Markdown marks left for Notepad to show.
+        news = (top / "NEWS.txt").read_bytes()
+        self.assertTrue(news.startswith(b"\xef\xbb\xbf"))
+        plain = news[3:].decode().replace("\r\n", "\n")
+        self.assertEqual(re.findall(r"(?m)^#|`", plain), [])
+        for heading in re.findall(r"(?m)^#+ (.*)$", self.news.decode()):
+            self.assertRegex(plain, rf"(?m)^{re.escape(heading)}\n[=-]+$")
+        words = [line for line in plain.splitlines()
+                 if not re.fullmatch(r"[=-]+", line)]
+        self.assertEqual(" ".join(words).split(), re.sub(
+            r"(?m)^#+ |`", "", self.news.decode()).split())
         raw = (top / "README.txt").read_bytes()
         # Notepad of any Windows, Japanese or not, takes a byte-order mark
         # for UTF-8; without one an older one guesses the ANSI code page.
