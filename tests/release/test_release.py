@@ -789,7 +789,7 @@ class ReleaseMetadata(Release):
         for half, words in zip(halves, (("from disk", "NOTICES.txt"),
                                         ("ディスクから開け", "NOTICES.txt"))):
             with self.subTest(readme=words[0]):
-                self.assertIn("python3 -m http.server -d .", half)
+                self.assertIn("python3 -m http.server --bind 127.0.0.1 -d .", half)
                 self.assertIn("shisoku.html", half)
                 for word in words:
                     self.assertIn(word, half)
