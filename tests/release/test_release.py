@@ -374,7 +374,9 @@ class InstalledPackage(Release):
         for sub in ("info", "updates", "triggers"):
             (admin / sub).mkdir(parents=True)
         # Depends: libc6, already there as far as this root's dpkg knows.
-        libc6 = run(["dpkg-query", "--status", "libc6"])[0]
+        # (libc6 of this machine's architecture: others may be installed)
+        native = run(["dpkg", "--print-architecture"])[0].decode().strip()
+        libc6 = run(["dpkg-query", "--status", f"libc6:{native}"])[0]
         (admin / "status").write_bytes(libc6)
         dpkg = ["dpkg", f"--root={root}", "--log=/dev/null"]
         if os.geteuid() != 0:

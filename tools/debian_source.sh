@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Makes the Debian source package of the commit checked out, as a Debian
+# developer would upload it, and builds it:
+#   shisoku_<v>-<r>.dsc, shisoku_<v>.orig.tar.gz (the commit's files
+#   without debian/, packed as every release archive is) and
+#   shisoku_<v>-<r>.debian.tar.xz, by dpkg-source;
+#   then dpkg-buildpackage -us -uc in a clean unpacking of them, and lintian
+#   on the .dsc, the .changes and the binary package it made.
+# Usage: tools/debian_source.sh OUTPUT_FOLDER [--source-only]
+#   OUTPUT_FOLDER gets the three source files and, unless --source-only,
+#   the built .deb, the .changes and lintian's output (lintian.txt).
+# SOURCE_DATE_EPOCH: the commit's date unless set.
+set -euo pipefail
+source=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "$1" && cd "$1" && pwd)
+only_source=false
+[ "${2-}" = --source-only ] && only_source=true
+fail() { echo "debian_source: $*" >&2; exit 1; }
+
+cd "$source"
+version=$(python3 tools/release_facts.py version) || exit 1
+debian=$(python3 tools/release_facts.py debian-version) || exit 1
+: "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
+export SOURCE_DATE_EPOCH LC_ALL=C TZ=UTC
+umask 022
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+top=$work/shisoku-$version
+git archive --format=tar --prefix="shisoku-$version/" HEAD | tar -x -C "$work"
+mv "$top/debian" "$work/debian"
+python3 tools/archive.py "$work/shisoku_$version.orig.tar.gz" "$top"
+mv "$work/debian" "$top/debian"
+(cd "$work" && dpkg-source --build "shisoku-$version" >"$work/source.log" 2>&1) ||
+  { cat "$work/source.log"; fail "dpkg-source --build"; }
+files=("shisoku_$debian.dsc" "shisoku_$version.orig.tar.gz"
+  "shisoku_$debian.debian.tar.xz")
+for file in "${files[@]}"; do
+  [ -f "$work/$file" ] || fail "dpkg-source made no $file"
+  cp "$work/$file" "$out/"
+done
+$only_source && exit 0
+
+# The binary package from a clean unpacking of the source package.
+mkdir "$work/build"
+(cd "$work/build" && dpkg-source --extract "$out/shisoku_$debian.dsc" tree \
+  >"$work/extract.log" 2>&1) || { cat "$work/extract.log"; fail "dpkg-source --extract"; }
+(cd "$work/build/tree" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
+  { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage -us -uc"; }
+arch=$(dpkg --print-architecture)
+changes=$work/build/shisoku_${debian}_$arch.changes
+cp "$work/build/shisoku_${debian}_$arch.deb" "$changes" "$out/"
+lintian --pedantic --info --display-experimental "$out/shisoku_$debian.dsc" \
+  "$out/shisoku_${debian}_$arch.changes" >"$out/lintian.txt" 2>&1 || true
+cat "$out/lintian.txt"
