@@ -48,8 +48,14 @@ mkdir "$work/build"
 (cd "$work/build/tree" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
   { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage -us -uc"; }
 arch=$(dpkg --print-architecture)
-changes=$work/build/shisoku_${debian}_$arch.changes
-cp "$work/build/shisoku_${debian}_$arch.deb" "$changes" "$out/"
-lintian --pedantic --info --display-experimental "$out/shisoku_$debian.dsc" \
-  "$out/shisoku_${debian}_$arch.changes" >"$out/lintian.txt" 2>&1 || true
+cp "$work/build/shisoku_${debian}_$arch".{deb,changes,buildinfo} "$out/"
+# lintian on the source package (.dsc) and on the upload (.changes: the
+# source, the binary package and the build information): no tag at all.
+lintian --pedantic --info "$out/shisoku_$debian.dsc" \
+  "$out/shisoku_${debian}_$arch.changes" >"$out/lintian.txt" 2>&1 ||
+  { cat "$out/lintian.txt"; fail "lintian did not run"; }
 cat "$out/lintian.txt"
+if grep -v -x 'running with root privileges is not recommended!' \
+  "$out/lintian.txt" | grep -q .; then
+  fail "lintian tags (above)"
+fi
