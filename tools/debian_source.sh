@@ -4,8 +4,8 @@
 #   shisoku_<v>-<r>.dsc, shisoku_<v>.orig.tar.gz (the commit's files
 #   without debian/, packed as every release archive is) and
 #   shisoku_<v>-<r>.debian.tar.xz, by dpkg-source;
-#   then dpkg-buildpackage -us -uc in a clean unpacking of them, and lintian
-#   on the .dsc, the .changes and the binary package it made.
+#   then, by dpkg-buildpackage -us -uc in the commit's clean tree, the
+#   binary package, and lintian on the .dsc and the .changes.
 # Usage: tools/debian_source.sh OUTPUT_FOLDER [--source-only]
 #   OUTPUT_FOLDER gets the three source files and, unless --source-only,
 #   the built .deb, the .changes and lintian's output (lintian.txt).
@@ -31,8 +31,11 @@ git archive --format=tar --prefix="shisoku-$version/" HEAD | tar -x -C "$work"
 mv "$top/debian" "$work/debian"
 python3 tools/archive.py "$work/shisoku_$version.orig.tar.gz" "$top"
 mv "$work/debian" "$top/debian"
-(cd "$work" && dpkg-source --build "shisoku-$version" >"$work/source.log" 2>&1) ||
-  { cat "$work/source.log"; fail "dpkg-source --build"; }
+# dpkg-buildpackage in the clean tree of the commit: first the source
+# package (dpkg-source), then, unless --source-only, the binary one.
+if $only_source; then build=(-S); else build=(); fi
+(cd "$top" && dpkg-buildpackage -us -uc "${build[@]}" >"$work/build.log" 2>&1) ||
+  { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage -us -uc ${build[*]}"; }
 files=("shisoku_$debian.dsc" "shisoku_$version.orig.tar.gz"
   "shisoku_$debian.debian.tar.xz")
 for file in "${files[@]}"; do
@@ -41,14 +44,9 @@ for file in "${files[@]}"; do
 done
 $only_source && exit 0
 
-# The binary package from a clean unpacking of the source package.
-mkdir "$work/build"
-(cd "$work/build" && dpkg-source --extract "$out/shisoku_$debian.dsc" tree \
-  >"$work/extract.log" 2>&1) || { cat "$work/extract.log"; fail "dpkg-source --extract"; }
-(cd "$work/build/tree" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
-  { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage -us -uc"; }
 arch=$(dpkg --print-architecture)
-cp "$work/build/shisoku_${debian}_$arch".{deb,changes,buildinfo} "$out/"
+# (the .changes lists the .deb, its -dbgsym and the .buildinfo)
+cp "$work"/shisoku*_"${debian}"_"$arch".* "$out/"
 # lintian on the source package (.dsc) and on the upload (.changes: the
 # source, the binary package and the build information): no tag at all.
 lintian --pedantic --info "$out/shisoku_$debian.dsc" \
