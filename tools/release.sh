@@ -8,6 +8,9 @@
 #   shisoku-<v>-web.tar.gz, and beside it shisoku.html, the page in one file
 #   shisoku-<v>-notes.md, this version's section of NEWS.md
 #   shisoku-<v>-source.tar.gz, shisoku's own source (git archive)
+#   shisoku_<v>-<r>.dsc, shisoku_<v>.orig.tar.gz and
+#   shisoku_<v>-<r>.debian.tar.xz, the Debian source package
+#   (tools/debian_source.sh)
 #   the C library's Debian source packages (.dsc and the files it lists),
 #   for the tarballs' statically linked programs
 #   <artifact>.spdx.json, the SBOM of each artifact above
@@ -379,6 +382,8 @@ for name in "${builds[@]}"; do
   esac
 done
 package_source
+tools/debian_source.sh "$stage" --source-only ||
+  fail "the Debian source package"
 
 release_notes >"$stage/shisoku-$version-notes.md"
 find "$stage" -maxdepth 1 -type f -printf '%f\n' | sort >"$work/names"

@@ -113,11 +113,14 @@ def sha256(path):
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
-def debian_sources():
+def debian_sources(own=False):
     """{file name: SHA-256} of every file the .dsc files in dist/ list,
-    the .dsc files with them."""
+    the .dsc files with them: those of the linked libraries' source
+    packages, or (own) of shisoku's."""
     files = {}
     for dsc in sorted(DIST.glob("*.dsc")):
+        if dsc.name.startswith("shisoku_") != own:
+            continue
         files[dsc.name] = sha256(dsc)
         block = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)",
                           dsc.read_text(errors="replace"), re.M)
@@ -133,6 +136,7 @@ def release_names():
     names = [f"shisoku-{VERSION}-source.tar.gz", "SHA256SUMS"]
     names += [f"{artifact}.spdx.json" for artifact, _ in artifacts()]
     names += debian_sources()
+    names += debian_sources(own=True)
     if (DIST / "SHA256SUMS.asc").exists():
         names.append("SHA256SUMS.asc")
     return names
@@ -333,6 +337,35 @@ class SourceArchive(unittest.TestCase):
                 for _, source, version in libraries:
                     dsc = f"{source}_{version.split(':')[-1]}.dsc"
                     self.assertIn(dsc, sources)
+
+    def test_the_debian_source_package(self):
+        """shisoku's source package: its .dsc, the files it lists, and an
+        orig tarball of the commit's files without debian/, which the
+        .debian.tar.xz holds."""
+        files = debian_sources(own=True)
+        self.assertEqual(sorted(files), sorted([
+            f"shisoku_{DEBIAN_VERSION}.dsc", f"shisoku_{VERSION}.orig.tar.gz",
+            f"shisoku_{DEBIAN_VERSION}.debian.tar.xz"]))
+        for name, digest in files.items():
+            self.assertEqual(sha256(DIST / name), digest, name)
+        top = f"shisoku-{VERSION}"
+        tree = subprocess.run(["git", "-C", str(SOURCE), "archive",
+                               "--format=tar", f"--prefix={top}/", "HEAD"],
+                              capture_output=True, check=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(tree)) as tar:
+            committed = {m.name: tar.extractfile(m).read()
+                         for m in tar.getmembers() if m.isfile()}
+        with tarfile.open(DIST / f"shisoku_{VERSION}.orig.tar.gz") as tar:
+            orig = {m.name: tar.extractfile(m).read()
+                    for m in tar.getmembers() if m.isfile()}
+        self.assertEqual(orig, {name: data for name, data in committed.items()
+                                if not name.startswith(f"{top}/debian/")})
+        with tarfile.open(DIST / f"shisoku_{DEBIAN_VERSION}.debian.tar.xz") as tar:
+            debian = {m.name: tar.extractfile(m).read()
+                      for m in tar.getmembers() if m.isfile()}
+        self.assertEqual(debian, {name[len(top) + 1:]: data
+                                  for name, data in committed.items()
+                                  if name.startswith(f"{top}/debian/")})
 
     def test_the_c_library_sources_are_whole(self):
         sources = debian_sources()
