@@ -3,8 +3,9 @@
 #   cmake -S . -B build-aarch64 \
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 # Needs g++-aarch64-linux-gnu and Debian's arm64 C library (dpkg
-# --add-architecture arm64, apt-get install libc6-dev:arm64); with qemu-user installed, CTest runs the
-# whole suite under qemu-aarch64 (see cmake/emulated_tests.cmake).
+# --add-architecture arm64, apt-get install libc6-dev:arm64), which the
+# programs link (cmake/linux-cross.cmake); with qemu-user installed, CTest
+# runs the whole suite under qemu-aarch64 (see cmake/emulated_tests.cmake).
 #
 # There is no x87 unit here, so the build uses the software working
 # precision (SHISOKU_ARITHMETIC=software, the default off x86). The

@@ -3,8 +3,9 @@
 #   cmake -S . -B build-s390x \
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/s390x-linux-gnu.cmake
 # Needs g++-s390x-linux-gnu and Debian's s390x C library (dpkg
-# --add-architecture s390x, apt-get install libc6-dev:s390x); with qemu-user installed, CTest runs the
-# whole suite under qemu-s390x (see cmake/emulated_tests.cmake).
+# --add-architecture s390x, apt-get install libc6-dev:s390x), which the
+# programs link (cmake/linux-cross.cmake); with qemu-user installed, CTest
+# runs the whole suite under qemu-s390x (see cmake/emulated_tests.cmake).
 #
 # There is no x87 unit here, so the build uses the software working
 # precision (SHISOKU_ARITHMETIC=software, the default off x86). The

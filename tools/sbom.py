@@ -92,8 +92,9 @@ def declared_licence(package, extracted):
         if not found:
             continue
         for name in re.split(r" +(?:and|or|and/or) +", found.group(1).strip()):
-            if name in SPDX_NAMES:
-                names.append(SPDX_NAMES[name])
+            known = {k.lower(): v for k, v in SPDX_NAMES.items()}
+            if name.lower() in known:
+                names.append(known[name.lower()])
                 continue
             ref = "LicenseRef-" + re.sub(r"[^A-Za-z0-9.-]+", "-", name)
             body = texts.get(name, "")

@@ -13,6 +13,7 @@ import io
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tarfile
@@ -366,6 +367,43 @@ class SourceArchive(unittest.TestCase):
         self.assertEqual(debian, {name[len(top) + 1:]: data
                                   for name, data in committed.items()
                                   if name.startswith(f"{top}/debian/")})
+
+    def test_a_source_that_does_not_check_out_stops_the_release(self):
+        """tools/c_library_sources.py on a copy of the release's cache: a
+        planted .dsc, and a version the archive does not hold, each stop
+        it, naming the source package."""
+        cache = Path(os.environ.get("SHISOKU_SOURCE_CACHE") or Path(
+            os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
+            / "shisoku" / "sources")
+        maps = next(maps for _, _, maps, _ in archives()
+                    if maps[:-7] in LINUX_PROCESSORS)
+        contents = json.loads(subprocess.run(
+            ["python3", str(SOURCE / "tools/linked_packages.py"),
+             *map(str, sorted((MAPS / maps).glob("*.map")))],
+            capture_output=True, text=True, check=True).stdout)
+        library = next(e for e in contents if e["linking"] == "static"
+                       and release_facts.C_LIBRARY.match(e["package"]))
+        name, version = library["source"], library["source_version"]
+        with tempfile.TemporaryDirectory() as scratch:
+            planted = Path(scratch, "cache")
+            shutil.copytree(cache, planted, symlinks=True)
+            dsc = planted / "files" / f"{name}_{version.split(':')[-1]}.dsc"
+            dsc.write_text(dsc.read_text().replace("Format:", "Format:  "))
+            for case, entries in (
+                    ("a planted .dsc", contents),
+                    ("no such version", [dict(library, source_version="0.0-0")])):
+                with self.subTest(case=case):
+                    listed = Path(scratch, "contents.json")
+                    listed.write_text(json.dumps(entries))
+                    destination = Path(scratch, "out")
+                    destination.mkdir(exist_ok=True)
+                    done = subprocess.run(
+                        ["python3", str(SOURCE / "tools/c_library_sources.py"),
+                         str(listed), str(planted), str(destination)],
+                        capture_output=True, text=True)
+                    self.assertNotEqual(done.returncode, 0)
+                    self.assertIn(f"{name} " + (version if case == "a planted .dsc"
+                                                else "0.0-0"), done.stderr)
 
     def test_the_c_library_sources_are_whole(self):
         sources = debian_sources()
