@@ -338,6 +338,18 @@ class SourceArchive(unittest.TestCase):
                 for _, source, version in libraries:
                     dsc = f"{source}_{version.split(':')[-1]}.dsc"
                     self.assertIn(dsc, sources)
+                # A cross build told to link Debian's own C library of its
+                # architecture links the native build's glibc version.
+                build = maps[:-7]
+                toolchain = SOURCE / "cmake" / f"{build}-linux-gnu.cmake"
+                if toolchain.exists() and "SHISOKU_CROSS_C_LIBRARY multiarch" \
+                        in toolchain.read_text():
+                    self.assertEqual(
+                        {fields for package, fields in linked.items()
+                         if release_facts.C_LIBRARY.match(package)},
+                        {fields for package, fields in packages_described(
+                            MAPS / "native-static", static_only=True).items()
+                         if package == "libc6-dev"})
 
     def test_the_debian_source_package(self):
         """shisoku's source package: its .dsc, the files it lists, and an
