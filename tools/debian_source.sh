@@ -20,7 +20,7 @@ fail() { echo "debian_source: $*" >&2; exit 1; }
 cd "$source"
 version=$(python3 tools/release_facts.py version) || exit 1
 debian=$(python3 tools/release_facts.py debian-version) || exit 1
-: "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
+SOURCE_DATE_EPOCH=$(python3 tools/release_facts.py epoch) || exit 1
 export SOURCE_DATE_EPOCH LC_ALL=C TZ=UTC
 umask 022
 

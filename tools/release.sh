@@ -110,7 +110,7 @@ if ! $dirty && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   fail "uncommitted changes (commit them, or --dirty)"
 fi
 commit=$(git rev-parse HEAD)
-: "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
+SOURCE_DATE_EPOCH=$(python3 tools/release_facts.py epoch) || exit 1
 export SOURCE_DATE_EPOCH
 
 # The version: project(VERSION) alone (tools/release_facts.py reads it).

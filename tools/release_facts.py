@@ -3,8 +3,8 @@
 here alone: the version, the time stamp and the C library's package name.
 
   release_facts.py version   prints project(VERSION) of CMakeLists.txt
-  release_facts.py epoch     prints SOURCE_DATE_EPOCH, or fails when it is
-                             not a time
+  release_facts.py epoch     prints the release's time stamp:
+                             SOURCE_DATE_EPOCH, else the commit's date
 
 The Debian packages carry a Debian revision (debian/changelog: 1.1.0-1);
 everything else carries the upstream version, which upstream() takes from
@@ -13,6 +13,7 @@ a Debian one.
 
 import os
 import re
+import subprocess
 import sys
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -48,15 +49,28 @@ def debian_version():
 
 
 def epoch():
-    """SOURCE_DATE_EPOCH as a number; without one, the program stops."""
+    """SOURCE_DATE_EPOCH as a number; without one, the program stops (a
+    tool that writes time stamps is given the release's)."""
     value = os.environ.get("SOURCE_DATE_EPOCH", "")
     if not value.isdigit():
         sys.exit("SOURCE_DATE_EPOCH is not set to a time")
     return int(value)
 
 
+def release_epoch():
+    """The release's time stamp: SOURCE_DATE_EPOCH when set, else the
+    date of the commit checked out."""
+    if "SOURCE_DATE_EPOCH" in os.environ:
+        return epoch()
+    done = subprocess.run(["git", "-C", SOURCE, "log", "-1", "--format=%ct"],
+                          capture_output=True, text=True)
+    if done.returncode != 0 or not done.stdout.strip().isdigit():
+        sys.exit("no SOURCE_DATE_EPOCH, and no commit to take a date from")
+    return int(done.stdout)
+
+
 if __name__ == "__main__":
-    commands = {"version": version, "epoch": epoch,
+    commands = {"version": version, "epoch": release_epoch,
                 "debian-version": debian_version}
     if len(sys.argv) != 2 or sys.argv[1] not in commands:
         sys.exit(__doc__)

@@ -96,10 +96,7 @@ def version_and_epoch():
     if release_facts.upstream(debian) != version:
         sys.exit(f"CMakeLists.txt's version {version} is not that of "
                  f"debian/changelog's {debian}")
-    epoch = os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
-        ["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"],
-        capture_output=True, text=True, check=True).stdout.strip()
-    return version, debian, int(epoch)
+    return version, debian, release_facts.release_epoch()
 
 
 def expected_names(builds):
