@@ -27,11 +27,11 @@ set(CMAKE_FIND_ROOT_PATH /usr/${SHISOKU_CROSS_TRIPLET})
 
 if(SHISOKU_CROSS_C_LIBRARY STREQUAL "multiarch")
   set(shisoku_multiarch /usr/lib/${SHISOKU_CROSS_TRIPLET})
+  execute_process(COMMAND dpkg-architecture -t${SHISOKU_CROSS_TRIPLET}
+                          -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE shisoku_arch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(NOT EXISTS ${shisoku_multiarch}/libc.a)
-    execute_process(COMMAND dpkg-architecture -t${SHISOKU_CROSS_TRIPLET}
-                            -qDEB_HOST_ARCH
-                    OUTPUT_VARIABLE shisoku_arch
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     message(FATAL_ERROR "no ${shisoku_multiarch}/libc.a: dpkg "
             "--add-architecture ${shisoku_arch}, apt-get update, apt-get "
             "install libc6-dev:${shisoku_arch}")
@@ -50,10 +50,20 @@ if(SHISOKU_CROSS_C_LIBRARY STREQUAL "multiarch")
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${shisoku_multiarch}/ -L${shisoku_multiarch}")
   # dpkg-shlibdeps finds the C library in the dpkg database.
   set(SHISOKU_CROSS_SHLIBS_FOLDER "")
+  # The dynamic test executables run on the same C library, the system's
+  # root being qemu's: its ld.so, and libstdc++6 of that architecture. (The
+  # cross package's ld.so would load this libc.so.6, found first in
+  # /lib/<triplet>, and the two do not work together.)
+  if(NOT EXISTS ${shisoku_multiarch}/libstdc++.so.6)
+    message(FATAL_ERROR "no ${shisoku_multiarch}/libstdc++.so.6, which the "
+            "test executables load: apt-get install libstdc++6:${shisoku_arch}")
+  endif()
+  set(shisoku_guest_root /)
 elseif(SHISOKU_CROSS_C_LIBRARY STREQUAL "cross")
   # dpkg-shlibdeps is told the cross package's folder, outside the
   # multiarch ones.
   set(SHISOKU_CROSS_SHLIBS_FOLDER ${CMAKE_FIND_ROOT_PATH}/lib)
+  set(shisoku_guest_root ${CMAKE_FIND_ROOT_PATH})
 else()
   message(FATAL_ERROR "SHISOKU_CROSS_C_LIBRARY is '${SHISOKU_CROSS_C_LIBRARY}': multiarch or cross")
 endif()
@@ -65,9 +75,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No binfmt_misc is assumed: CTest starts each test executable through qemu
 # itself, and the tests that start the program as a process are told the
 # same emulator (SHISOKU_RUNNER). The programs are static; the test
-# executables are dynamic and load the cross packages' shared libraries
-# (libstdc++ is there alone).
+# executables are dynamic, and qemu's root (-L) is where their C library
+# lies (above).
 find_program(SHISOKU_QEMU NAMES qemu-${CMAKE_SYSTEM_PROCESSOR} qemu-${CMAKE_SYSTEM_PROCESSOR}-static)
 if(SHISOKU_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SHISOKU_QEMU} -L ${CMAKE_FIND_ROOT_PATH})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SHISOKU_QEMU} -L ${shisoku_guest_root})
 endif()
