@@ -8,7 +8,7 @@ set -eu
 LC_ALL=C.UTF-8 awk '
   { gsub(/`/, "") }
   /^#+ / {
-    mark = match($0, /^#+ /)
+    match($0, /^#+ /)
     rule = (RLENGTH == 2) ? "=" : "-"
     $0 = substr($0, RLENGTH + 1)
     underline = $0
