@@ -717,11 +717,18 @@ class ReleaseMetadata(Release):
         self.assert_address(readme.replace("\r\n", "\n"))
         self.assert_sources_named(readme.replace("\r\n", "\n"), "NOTICES.txt")
 
-        # The manual, made from man/'s pages by the Windows build.
+        # The README's run command works in cmd.exe and PowerShell alike.
+        self.assertIn("\r\n  .\\shisoku-utf8.exe\r\n", readme)
+        self.assertIn("Open in Terminal", readme)
+
+        # The manual, made from man/'s pages by the Windows build: their
+        # Windows text, no word hyphenated or broken at a line's end.
         for name, words in (("manual-en.txt", ("EXIT STATUS",
-                                               "Floating exception: Zero Divide")),
+                                               "Floating exception: Zero Divide",
+                                               "Ctrl-Z and then Enter")),
                             ("manual-ja.txt", ("終了ステータス",
-                                               "テキストコンソールで使う対話式の四則演算電卓"))):
+                                               "テキストコンソールで使う対話式の四則演算電卓",
+                                               "Ctrl-Z を押してから Enter"))):
             raw = (top / name).read_bytes()
             with self.subTest(manual=name):
                 self.assertTrue(raw.startswith(BOM + b"SHISOKU(1)"))
@@ -729,7 +736,9 @@ class ReleaseMetadata(Release):
                 self.assertNotRegex(text, "[\x08\x1b]")  # plain text
                 self.assertEqual(text.count("\n"), text.count("\r\n"))
                 for word in words + (f"shisoku {VERSION}",):
-                    self.assertIn(word, text)
+                    self.assertIn(word, re.sub(r"\s+", " ", text))
+                self.assertNotRegex(text, r"\bfg\b|Ctrl-V|Ctrl-D")
+                self.assertNotRegex(text, "[\u2010-](\r\n)")
                 url = source_url()
                 if url:
                     self.assertIn(url, text)
