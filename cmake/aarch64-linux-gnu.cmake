@@ -2,15 +2,18 @@
 # e.g.
 #   cmake -S . -B build-aarch64 \
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
-# Needs g++-aarch64-linux-gnu; with qemu-user installed, CTest runs the
-# whole suite under qemu-aarch64 (see cmake/emulated_tests.cmake).
+# Needs g++-aarch64-linux-gnu and Debian's arm64 C library (dpkg
+# --add-architecture arm64, apt-get install libc6-dev:arm64
+# libstdc++6:arm64), which the programs link and the test executables load
+# (cmake/linux-cross.cmake); with qemu-user installed, CTest runs the whole
+# suite under qemu-aarch64 (see cmake/emulated_tests.cmake).
 #
 # There is no x87 unit here, so the build uses the software working
 # precision (SHISOKU_ARITHMETIC=software, the default off x86). The
 # programs link statically as always (SHISOKU_STATIC) and run under qemu
-# as they are; the test executables are dynamic and find the guest's
-# libraries in the cross compiler's folder.
+# as they are; the test executables are dynamic.
 
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(SHISOKU_CROSS_TRIPLET aarch64-linux-gnu)
+set(SHISOKU_CROSS_C_LIBRARY multiarch)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -90,30 +90,33 @@ foreach(language IN ITEMS en ja)
 endforeach()
 add_custom_target(shisoku_manual_pages ALL DEPENDS ${shisoku_pages})
 
-# The licence, in Debian's machine-readable copyright format: the text of
-# LICENSE below its copyright line, one space in, blank lines as " .".
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE shisoku_license)
-string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" shisoku_license
-       "${shisoku_license}")
-string(STRIP "${shisoku_license}" shisoku_license)
-string(REPLACE "\n\n" "\n.\n" shisoku_license "${shisoku_license}")
-string(REPLACE "\n" "\n " shisoku_license_paragraph " ${shisoku_license}")
+# The licence, in Debian's machine-readable copyright format:
+# debian/copyright, whose licence paragraph is LICENSE's text below its
+# copyright line (tests/package/test_package.sh checks that).
 set(shisoku_doc ${PROJECT_BINARY_DIR}/doc)
-configure_file(${PROJECT_SOURCE_DIR}/debian/copyright.in
-               ${shisoku_doc}/copyright @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/LICENSE)
 
-# The changelog of a native package is changelog.gz.
-add_custom_command(OUTPUT ${shisoku_doc}/changelog.gz
+# The package's version is the changelog's: the upstream version and a
+# Debian revision (1.1.0-1), so its changelog is changelog.Debian.gz.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog shisoku_changelog_top
+     LIMIT_COUNT 1)
+string(REGEX REPLACE "^shisoku \\(([^)]*)\\).*" "\\1" shisoku_debian_version
+       "${shisoku_changelog_top}")
+if(NOT shisoku_debian_version MATCHES "^${PROJECT_VERSION}-([0-9][a-z0-9.+~]*)$")
+  message(FATAL_ERROR "debian/changelog's version ${shisoku_debian_version} "
+          "is not ${PROJECT_VERSION} and a Debian revision")
+endif()
+set(shisoku_debian_revision ${CMAKE_MATCH_1})
+add_custom_command(OUTPUT ${shisoku_doc}/changelog.Debian.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/debian/changelog
-          ${shisoku_doc}/changelog
-  COMMAND gzip -9nf ${shisoku_doc}/changelog
+          ${shisoku_doc}/changelog.Debian
+  COMMAND gzip -9nf ${shisoku_doc}/changelog.Debian
   DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
   COMMENT "Compressing the changelog"
   VERBATIM)
-add_custom_target(shisoku_changelog ALL DEPENDS ${shisoku_doc}/changelog.gz)
-install(FILES ${shisoku_doc}/copyright ${shisoku_doc}/changelog.gz
+add_custom_target(shisoku_changelog ALL
+                  DEPENDS ${shisoku_doc}/changelog.Debian.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright
+              ${shisoku_doc}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/shisoku)
 
 # The package.
@@ -133,33 +136,41 @@ endif()
 set(CPACK_PACKAGE_NAME shisoku)
 set(CPACK_PACKAGE_VENDOR "the shisoku developers")
 set(CPACK_PACKAGE_CONTACT "${shisoku_maintainer}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "interactive four-operation calculator for the text console")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Choose addition, subtraction, multiplication or division from a menu,
-type two numbers, and read the result with three decimals. The dialogue is
-in Japanese: shisoku writes Shift-JIS, shisoku-utf8 the same texts in UTF-8
-for UTF-8 terminals.")
+# The fields the source package's debian/control gives the binary one.
+file(READ ${PROJECT_SOURCE_DIR}/debian/control shisoku_control)
+foreach(field IN ITEMS Section Priority)
+  string(REGEX MATCH "\n${field}: ([^\n]*)" found "${shisoku_control}")
+  set(shisoku_control_${field} "${CMAKE_MATCH_1}")
+endforeach()
+string(REGEX MATCH "\nDescription: ([^\n]*)\n((  *[^\n]*\n)*)" found
+       "${shisoku_control}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "(^|\n) " "\\1" shisoku_description "${CMAKE_MATCH_2}")
+string(STRIP "${shisoku_description}" CPACK_PACKAGE_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/debian/control)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${shisoku_maintainer}")
 if(SHISOKU_SOURCE_URL)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SHISOKU_SOURCE_URL}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SECTION ${shisoku_control_Section})
+set(CPACK_DEBIAN_PACKAGE_PRIORITY ${shisoku_control_Priority})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${shisoku_debian_revision})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # The package's architecture, and where the C library the programs link
-# lies: the system's own for a native build; for a cross build (the
-# toolchain files' SHISOKU_CROSS_TRIPLET) the libc6-<arch>-cross package's
-# folder, outside the multiarch folders.
+# lies when dpkg does not know it: for a cross build with the
+# libc6-<arch>-cross package, that package's folder (the toolchain files'
+# SHISOKU_CROSS_SHLIBS_FOLDER); the system's own multiarch one otherwise.
 if(CMAKE_CROSSCOMPILING)
   execute_process(
     COMMAND dpkg-architecture -t${SHISOKU_CROSS_TRIPLET} -qDEB_HOST_ARCH
     OUTPUT_VARIABLE shisoku_deb_architecture
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  set(shisoku_library_folder ${CMAKE_FIND_ROOT_PATH}/lib)
+  set(shisoku_library_folder "${SHISOKU_CROSS_SHLIBS_FOLDER}")
 else()
   execute_process(COMMAND dpkg --print-architecture
                   OUTPUT_VARIABLE shisoku_deb_architecture

@@ -13,4 +13,5 @@
 
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(SHISOKU_CROSS_TRIPLET riscv64-linux-gnu)
+set(SHISOKU_CROSS_C_LIBRARY cross)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -21,6 +21,8 @@ import tarfile
 import time
 import zipfile
 
+import release_facts  # the time stamp
+
 
 def members(folder):
     """(path inside the archive, path on disk) for the folder and all under
@@ -95,13 +97,11 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     output, folder = sys.argv[1:]
-    epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
-    if not epoch.isdigit():
-        sys.exit("SOURCE_DATE_EPOCH is not set to a time")
+    epoch = release_facts.epoch()
     if output.endswith(".tar.gz"):
-        write_tar_gz(output, folder, int(epoch))
+        write_tar_gz(output, folder, epoch)
     elif output.endswith(".zip"):
-        write_zip(output, folder, int(epoch))
+        write_zip(output, folder, epoch)
     else:
         sys.exit(f"{output}: neither .tar.gz nor .zip")
 

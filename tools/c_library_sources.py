@@ -10,10 +10,11 @@ when Debian built it from another source package (a cross C library's
 Built-Using glibc), that one too. Each is fetched once, with apt-get
 source from an apt configuration of its own in CACHE (deb-src entries for
 this machine's Debian release on deb.debian.org), and every file the .dsc
-lists is checked against its SHA-256 there each time it is used. The files
-are copied into DESTINATION; standard output is one line per source
-package: NAME VERSION FILE... or NAME VERSION missing (no longer in the
-archive).
+lists is checked each time it is used: the .dsc against the SHA-256 of the
+archive's signed Sources index, the others against the .dsc. The files are
+copied into DESTINATION; standard output is one line per source package:
+NAME VERSION FILE.... A source package that is not in the archive, or a
+file that does not check out, stops it with the package's name.
 """
 
 import hashlib
@@ -24,7 +25,8 @@ import shutil
 import subprocess
 import sys
 
-C_LIBRARY = re.compile(r"^libc6-dev")
+import release_facts  # the C library's package name
+
 ARCHIVE = "http://deb.debian.org/debian"
 SECURITY = "http://deb.debian.org/debian-security"
 
@@ -35,11 +37,12 @@ def wanted(contents):
     for entry in contents:
         if "npm" in entry or entry["linking"] != "static":
             continue
-        if not C_LIBRARY.match(entry["package"]):
+        if not release_facts.C_LIBRARY.match(entry["package"]):
             continue
         pairs.append((entry["source"], entry["source_version"]))
         built_using = subprocess.run(
-            ["dpkg-query", "-W", "-f", "${Built-Using}", entry["package"]],
+            ["dpkg-query", "-W", "-f", "${Built-Using}",
+             f"{entry['package']}:{entry['architecture']}"],
             capture_output=True, text=True, check=True).stdout
         for name, version in re.findall(r"(\S+) \(= ([^)]+)\)", built_using):
             if name == "glibc":
@@ -79,7 +82,12 @@ def dsc_files(dsc):
             for line in block.group(1).splitlines()]
 
 
-def checked(folder, dsc):
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def checked(folder, dsc, what):
     """The files of a .dsc in folder, each checked, or None if one is not
     there; a file that is there with other bytes stops the release."""
     names = [os.path.basename(dsc)]
@@ -87,32 +95,63 @@ def checked(folder, dsc):
         path = os.path.join(folder, name)
         if not os.path.exists(path):
             return None
-        with open(path, "rb") as f:
-            if hashlib.sha256(f.read()).hexdigest() != digest:
-                sys.exit(f"c_library_sources: {path} is not the file {dsc} lists")
+        if sha256(path) != digest:
+            sys.exit(f"c_library_sources: {what}: {path} is not the file "
+                     f"{dsc} lists (remove it to fetch it again)")
         names.append(name)
     return names
 
 
+def listed_dsc(command, name, version):
+    """The .dsc's file name and SHA-256 in the archive's Sources index
+    (signed, and checked by apt), or None when the index has no such
+    source package."""
+    for refresh in (False, True):
+        if refresh:
+            done = subprocess.run(command + ["update"], capture_output=True,
+                                  text=True)
+            if done.returncode != 0:
+                sys.exit(f"c_library_sources: apt-get update failed:\n"
+                         f"{done.stderr}")
+        done = subprocess.run(command + ["source", "--print-uris",
+                                         f"{name}={version}"],
+                              capture_output=True, text=True)
+        found = re.search(r"^'[^']*' (\S+\.dsc) \d+ SHA256:([0-9a-f]{64})$",
+                          done.stdout, re.M)
+        if done.returncode == 0 and found:
+            return found.group(1), found.group(2)
+    return None
+
+
 def fetch(cache, name, version):
+    """The files of a source package, checked: its .dsc against Debian's
+    index, the rest against the .dsc. Anything else stops the release,
+    naming the package."""
+    what = f"{name} {version}"
     folder = os.path.join(cache, "files")
     os.makedirs(folder, exist_ok=True)
-    # An epoch is not part of a file name.
-    dsc = os.path.join(folder, f"{name}_{version.split(':')[-1]}.dsc")
-    if os.path.exists(dsc) and checked(folder, dsc):
-        return checked(folder, dsc)
     command = apt(cache)
-    done = subprocess.run(command + ["update"], capture_output=True, text=True)
-    if done.returncode != 0:
-        sys.exit(f"c_library_sources: apt-get update failed:\n{done.stderr}")
-    done = subprocess.run(command + ["source", "--download-only",
-                                     f"{name}={version}"],
-                          capture_output=True, text=True, cwd=folder)
-    if done.returncode != 0:
-        return None  # not (or no longer) in the archive
-    files = checked(folder, dsc)
+    listed = listed_dsc(command, name, version)
+    if listed is None:
+        sys.exit(f"c_library_sources: {what}: not in Debian's archive "
+                 f"(deb-src in {cache}/apt/sources.list), so its source "
+                 f"cannot go into the release")
+    dsc_name, digest = listed
+    dsc = os.path.join(folder, dsc_name)
+    if not (os.path.exists(dsc) and checked(folder, dsc, what)):
+        done = subprocess.run(command + ["source", "--download-only",
+                                         f"{name}={version}"],
+                              capture_output=True, text=True, cwd=folder)
+        if done.returncode != 0:
+            sys.exit(f"c_library_sources: {what}: apt-get source failed:\n"
+                     f"{done.stderr}")
+    if sha256(dsc) != digest:
+        sys.exit(f"c_library_sources: {what}: {dsc} is not the .dsc "
+                 f"Debian's archive lists (remove it to fetch it again)")
+    files = checked(folder, dsc, what)
     if not files:
-        sys.exit(f"c_library_sources: apt-get source left {dsc} incomplete")
+        sys.exit(f"c_library_sources: {what}: apt-get source left {dsc} "
+                 f"incomplete")
     return files
 
 
@@ -124,9 +163,6 @@ def main():
         contents = json.load(f)
     for name, version in wanted(contents):
         files = fetch(cache, name, version)
-        if files is None:
-            print(name, version, "missing")
-            continue
         for file in files:
             shutil.copyfile(os.path.join(cache, "files", file),
                             os.path.join(destination, file))

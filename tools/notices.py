@@ -21,11 +21,12 @@ import os
 import re
 import sys
 
+import release_facts  # the C library's package name
+
 COMMON_LICENCES = "/usr/share/common-licenses"
 
 # What a reader should know about a part, beyond its notices: the link
 # map's packages, by binary package name.
-C_LIBRARY = re.compile(r"^libc6-dev")
 GCC_RUNTIME = re.compile(r"^(libgcc|libstdc\+\+|gcc-mingw|g\+\+-mingw)")
 MINGW_RUNTIME = re.compile(r"^mingw-w64")
 
@@ -47,14 +48,11 @@ their copyright notices and conditions go with the programs: they follow."""
 
 
 def c_library_note(source_archive, listed):
-    """listed: lines NAME VERSION FILE... or NAME VERSION missing."""
-    found, missing = [], []
+    """listed: lines NAME VERSION FILE..."""
+    found = []
     for line in listed.splitlines():
         name, version, *files = line.split()
-        if files == ["missing"]:
-            missing.append(f"{name} {version}")
-        else:
-            found.append(f"{name} {version} ({', '.join(files)})")
+        found.append(f"{name} {version} ({', '.join(files)})")
     text = ("The programs are linked statically with the GNU C Library, which "
             "is under the GNU Lesser General Public License version 2.1 or "
             "later (its text is below). You may change the library and link "
@@ -63,11 +61,6 @@ def c_library_note(source_archive, listed):
             f"{source_archive}, and the library's as Debian's source "
             f"package{'s' if len(found) > 1 else ''} {' and '.join(found)}, "
             "each listed in the release's SHA256SUMS.")
-    if missing:
-        text += (f" Debian's source package {' and '.join(missing)}, with "
-                 "which Debian built this copy of the library from the one "
-                 "above, could not be fetched from Debian's archive when the "
-                 "release was made; snapshot.debian.org keeps every version.")
     return wrapped(text)
 
 
@@ -118,7 +111,7 @@ def notices(contents, source_archive="", listed=""):
         heading = wrapped(f"{source['source']} {source['source_version']} "
                           f"(Debian source package), from {taken}")
         notes = []
-        if any(C_LIBRARY.match(e["package"]) and e["linking"] == "static"
+        if any(release_facts.C_LIBRARY.match(e["package"]) and e["linking"] == "static"
                for e in entries):
             if not source_archive:
                 sys.exit("notices: a static C library, and no sources named")

@@ -8,6 +8,9 @@
 #   shisoku-<v>-web.tar.gz, and beside it shisoku.html, the page in one file
 #   shisoku-<v>-notes.md, this version's section of NEWS.md
 #   shisoku-<v>-source.tar.gz, shisoku's own source (git archive)
+#   shisoku_<v>-<r>.dsc, shisoku_<v>.orig.tar.gz and
+#   shisoku_<v>-<r>.debian.tar.xz, the Debian source package
+#   (tools/debian_source.sh)
 #   the C library's Debian source packages (.dsc and the files it lists),
 #   for the tarballs' statically linked programs
 #   <artifact>.spdx.json, the SBOM of each artifact above
@@ -69,12 +72,12 @@ say() { printf '== release: %s\n' "$*"; }
 fail() { echo "release: $*" >&2; exit 1; }
 
 # Every other place that carries the version says project(VERSION)'s: the
-# changelog's newest entry, the newest section of the release notes and
-# both manual pages' footers.
+# changelog's newest entry (its upstream part, before the Debian revision),
+# the newest section of the release notes and both manual pages' footers.
 check_versions() {
   local changelog news page footer
-  changelog=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' debian/changelog)
-  [ "$changelog" = "$version" ] ||
+  changelog=$(python3 tools/release_facts.py debian-version) || exit 1
+  [ "${changelog%-*}" = "$version" ] ||
     fail "CMakeLists.txt says $version, debian/changelog says $changelog"
   news=$(sed -n 's/^## \([0-9][0-9.]*\)\( .*\)\{0,1\}$/\1/p' NEWS.md | head -n 1)
   [ "$news" = "$version" ] ||
@@ -107,13 +110,11 @@ if ! $dirty && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   fail "uncommitted changes (commit them, or --dirty)"
 fi
 commit=$(git rev-parse HEAD)
-: "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
+SOURCE_DATE_EPOCH=$(python3 tools/release_facts.py epoch) || exit 1
 export SOURCE_DATE_EPOCH
 
-# The version: project(VERSION) alone.
-version=$(sed -n 's/^project(shisoku VERSION \([0-9][0-9.]*\) .*/\1/p' \
-  CMakeLists.txt)
-[ -n "$version" ] || fail "no project(shisoku VERSION ...) in CMakeLists.txt"
+# The version: project(VERSION) alone (tools/release_facts.py reads it).
+version=$(python3 tools/release_facts.py version) || exit 1
 check_versions
 say "shisoku $version, commit $commit ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T'))"
 
@@ -213,9 +214,18 @@ windows_text() {  # FILE DESTINATION
   { printf '\357\273\277'; sed 's/$/\r/' "$1"; } >"$2"
 }
 
-# This version's section of the release notes.
+# This version's section of the release notes, then the commit it was
+# made from and whether SHA256SUMS is signed.
 release_notes() {
   awk -v v="$version" '/^## / { on = ($2 == v) } on' NEWS.md
+  printf '\nMade from the commit %s.\n' "$commit"
+  if [ -n "${SHISOKU_SIGNING_KEY-}" ]; then
+    printf '%s\n' "SHA256SUMS is signed: gpg --verify SHA256SUMS.asc SHA256SUMS," \
+      "then sha256sum -c SHA256SUMS."
+  else
+    printf '%s\n' "This release is not signed: SHA256SUMS shows that the files" \
+      "came whole, not who made them (sha256sum -c SHA256SUMS)."
+  fi
 }
 
 # What an artifact's programs contain from elsewhere, read from their link
@@ -245,7 +255,8 @@ contents_of() {  # NAME static|package: prints the JSON file's name
 
 # ARTIFACT CONTENTS: the artifact's SBOM beside it.
 sbom() {
-  python3 tools/sbom.py "$stage/$1" "$2" "$stage/$1.spdx.json" "$version" ||
+  python3 tools/sbom.py "$stage/$1" "$2" "$stage/$1.spdx.json" "$version" \
+    "$commit" ||
     fail "the SBOM of $1"
 }
 
@@ -268,9 +279,6 @@ write_notices() {  # CONTENTS FILE [--crlf]
   python3 tools/c_library_sources.py "$1" \
     "${SHISOKU_SOURCE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/shisoku/sources}" \
     "$stage" >"$listed" || fail "the C library's sources"
-  if grep -q ' missing$' "$listed"; then
-    say "not in Debian's archive: $(sed -n 's/ missing$//p' "$listed" | paste -sd,)"
-  fi
   python3 tools/notices.py "$1" "$2" ${3:+"$3"} \
     --source-archive "$source_archive" --c-library-sources "$listed" ||
     fail "the notices in $2"
@@ -337,7 +345,8 @@ package_windows_zip() {
   sed 's/$/\r/' LICENSE >"$root/LICENSE.txt"
   readme tools/readme-windows.in "$folder" x86-64 >"$work/README.txt"
   windows_text "$work/README.txt" "$root/README.txt"
-  windows_text NEWS.md "$root/NEWS.txt"
+  tools/news_text.sh NEWS.md >"$work/NEWS.txt"
+  windows_text "$work/NEWS.txt" "$root/NEWS.txt"
   cp "$folder/manual/manual-en.txt" "$folder/manual/manual-ja.txt" "$root/"
   contents=$(contents_of windows static)
   write_notices "$contents" "$root/NOTICES.txt" --crlf
@@ -373,6 +382,8 @@ for name in "${builds[@]}"; do
   esac
 done
 package_source
+tools/debian_source.sh "$stage" --source-only ||
+  fail "the Debian source package"
 
 release_notes >"$stage/shisoku-$version-notes.md"
 find "$stage" -maxdepth 1 -type f -printf '%f\n' | sort >"$work/names"

@@ -56,7 +56,7 @@ $unexplained"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
-version=$(sed -n '1s/^shisoku (\([^)]*\)).*/\1/p' "$source/debian/changelog")
+version=$(python3 "$source/tools/release_facts.py" debian-version) || exit 1
 [ "$(field Package)" = shisoku ] || fail "package name"
 [ "$(field Version)" = "$version" ] ||
   fail "version $(field Version), the changelog says $version"
@@ -103,7 +103,7 @@ done
 # gzip -9n: no name, no time stamp (bytes 3 to 7 zero), the slowest,
 # smallest compression (byte 8 is 2).
 for gz in share/man/man1/shisoku.1.gz share/man/ja/man1/shisoku.1.gz \
-  share/doc/shisoku/changelog.gz; do
+  share/doc/shisoku/changelog.Debian.gz; do
   [ -f "$root/$gz" ] || fail "missing $gz"
   header=$(od -An -tx1 -N9 "$root/$gz" | tr -d ' \n')
   [ "$header" = 1f8b08000000000002 ] || fail "$gz: gzip header $header"
@@ -117,8 +117,8 @@ for language in man1 ja/man1; do
     cmp -s - "$build/manual/${language%man1}shisoku.1" ||
     fail "$language/shisoku.1.gz is not the page"
 done
-gzip -dc "$root/share/doc/shisoku/changelog.gz" |
-  cmp -s - "$source/debian/changelog" || fail "changelog.gz"
+gzip -dc "$root/share/doc/shisoku/changelog.Debian.gz" |
+  cmp -s - "$source/debian/changelog" || fail "changelog.Debian.gz"
 
 # The copyright file: machine-readable, with LICENSE's text below its
 # copyright line as the licence paragraph.

@@ -12,6 +12,7 @@
 
 #include "cases/fault_cases.hpp"
 #include "dialogue/output/output_sink.hpp"
+#include "support/environment.hpp"
 #include "support/program_run.hpp"
 #include "support/transcript.hpp"
 
@@ -24,13 +25,10 @@ using test::Text;
 using M = MessageId;
 
 using Session = test::ProgramRun;
+using test::TextFromEnvironment;
 
-const char* Setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-
-const bool kCrLf = std::string(Setting("SHISOKU_LINE_BREAK", "lf")) == "crlf";
+const bool kCrLf =
+    std::string(TextFromEnvironment("SHISOKU_LINE_BREAK", "lf")) == "crlf";
 
 // Standard output as the host writes `text`.
 std::string Host(const std::string& text) {
@@ -41,9 +39,10 @@ std::string Host(const std::string& text) {
 // output on `output_path` (captured when empty).
 Session RunSession(const std::string& input,
                    const std::string& output_path = "") {
-  return test::RunProgramProcess({Setting("SHISOKU_PROGRAM", SHISOKU_PROGRAM),
-                                  Setting("SHISOKU_RUNNER", nullptr)},
-                                 input, output_path);
+  return test::RunProgramProcess(
+      {TextFromEnvironment("SHISOKU_PROGRAM", SHISOKU_PROGRAM),
+       TextFromEnvironment("SHISOKU_RUNNER", nullptr)},
+      input, output_path);
 }
 
 TEST(Sessions, OneAdditionByteForByte) {

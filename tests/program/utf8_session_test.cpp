@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/environment.hpp"
 #include "support/program_run.hpp"
 #include "support/shift_jis_converter.hpp"
 
@@ -16,6 +17,13 @@ namespace {
 using Utf8Sessions = test::ShiftJisConverterTest;
 
 using test::ProgramRun;
+
+// The built programs, or those SHISOKU_PROGRAM and SHISOKU_UTF8_PROGRAM name
+// (the installed ones, in the Debian package's autopkgtest).
+const char* const kProgram =
+    test::TextFromEnvironment("SHISOKU_PROGRAM", SHISOKU_PROGRAM);
+const char* const kUtf8Program =
+    test::TextFromEnvironment("SHISOKU_UTF8_PROGRAM", SHISOKU_UTF8_PROGRAM);
 
 // `program` with standard input from a file holding `input`.
 ProgramRun RunProgram(const char* program, const std::string& input) {
@@ -42,8 +50,8 @@ TEST_F(Utf8Sessions, AreTheShiftJisSessionsConverted) {
   };
   for (const auto& s : kSessions) {
     SCOPED_TRACE(s.input);
-    const ProgramRun shift_jis = RunProgram(SHISOKU_PROGRAM, s.input);
-    const ProgramRun utf8 = RunProgram(SHISOKU_UTF8_PROGRAM, s.input);
+    const ProgramRun shift_jis = RunProgram(kProgram, s.input);
+    const ProgramRun utf8 = RunProgram(kUtf8Program, s.input);
     EXPECT_EQ(shift_jis.status, s.status);
     EXPECT_EQ(utf8.status, shift_jis.status);
     EXPECT_EQ(utf8.error, shift_jis.error);

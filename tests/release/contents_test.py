@@ -13,7 +13,9 @@ import io
 import json
 import os
 import re
+import shutil
 import subprocess
+import sys
 import tarfile
 import tempfile
 import time
@@ -22,26 +24,39 @@ import zipfile
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent.parent
-DIST = MAPS = VERSION = EPOCH = BUILDS = None
+sys.path.insert(0, str(SOURCE / "tools"))
+import release_facts  # noqa: E402  (the C library's package name)
+DIST = MAPS = VERSION = DEBIAN_VERSION = EPOCH = BUILDS = None
 # Linux build -> the processor in its tarball's name, its Debian architecture
 LINUX_PROCESSORS = DEBIAN_ARCHITECTURES = None
 
 
-def configure(dist, maps, version, epoch, builds, linux):
+def configure(dist, maps, version, debian_version, epoch, builds, linux):
     """linux: the release test's table of the Linux builds (LINUX)."""
-    global DIST, MAPS, VERSION, EPOCH, BUILDS
+    global DIST, MAPS, VERSION, DEBIAN_VERSION, EPOCH, BUILDS
     global LINUX_PROCESSORS, DEBIAN_ARCHITECTURES
     DIST, MAPS, VERSION, EPOCH, BUILDS = dist, maps, version, epoch, builds
+    DEBIAN_VERSION = debian_version
     LINUX_PROCESSORS = {build: row[0] for build, row in linux.items()}
     DEBIAN_ARCHITECTURES = {build: row[1] for build, row in linux.items()}
 
 
-def packages_read(maps_folder):
-    """{binary package: version} of every machine file a link map names."""
+def packages_read(maps_folder, static_only=False):
+    """{binary package: version} of every machine file a link map names
+    (with static_only, of the archive members and objects linked in)."""
+    return {package: fields[0] for package, fields
+            in packages_described(maps_folder, static_only).items()}
+
+
+def packages_described(maps_folder, static_only=False):
+    """{binary package: (version, source package, source version)}."""
     paths = set()
     for map_path in sorted(Path(maps_folder).glob("*.map")):
         for token in map_path.read_text(errors="replace").split():
+            member = "(" in token
             token = re.sub(r"\(.*$", "", token).rstrip(":")
+            if static_only and not (member or token.endswith(".o")):
+                continue
             if token.startswith("/") and os.path.isfile(token):
                 paths.add(os.path.normpath(token))
     found = {}
@@ -55,10 +70,11 @@ def packages_read(maps_folder):
                   if not line.startswith("diversion ")]
         assert owners, f"no package holds {path}, which a link read"
         for package in owners[0].split(", "):
-            package = package.split(":")[0]
-            found[package] = subprocess.run(
-                ["dpkg-query", "-W", "-f", "${Version}", package],
-                capture_output=True, text=True, check=True).stdout
+            # package:arch where more than one architecture is installed
+            found[package.split(":")[0]] = tuple(subprocess.run(
+                ["dpkg-query", "-W", "-f",
+                 "${Version}\t${source:Package}\t${source:Version}", package],
+                capture_output=True, text=True, check=True).stdout.split("\t"))
     return found
 
 
@@ -98,11 +114,14 @@ def sha256(path):
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
 
 
-def debian_sources():
+def debian_sources(own=False):
     """{file name: SHA-256} of every file the .dsc files in dist/ list,
-    the .dsc files with them."""
+    the .dsc files with them: those of the linked libraries' source
+    packages, or (own) of shisoku's."""
     files = {}
     for dsc in sorted(DIST.glob("*.dsc")):
+        if dsc.name.startswith("shisoku_") != own:
+            continue
         files[dsc.name] = sha256(dsc)
         block = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)",
                           dsc.read_text(errors="replace"), re.M)
@@ -118,6 +137,7 @@ def release_names():
     names = [f"shisoku-{VERSION}-source.tar.gz", "SHA256SUMS"]
     names += [f"{artifact}.spdx.json" for artifact, _ in artifacts()]
     names += debian_sources()
+    names += debian_sources(own=True)
     if (DIST / "SHA256SUMS.asc").exists():
         names.append("SHA256SUMS.asc")
     return names
@@ -128,7 +148,8 @@ def artifacts():
     found = []
     for build in BUILDS:
         if build in LINUX_PROCESSORS:
-            found.append((f"shisoku_{VERSION}_{DEBIAN_ARCHITECTURES[build]}.deb",
+            found.append((f"shisoku_{DEBIAN_VERSION}_"
+                          f"{DEBIAN_ARCHITECTURES[build]}.deb",
                           f"{build}-package"))
     found += [(archive, maps) for archive, _, maps, _ in archives()]
     if "web" in BUILDS:
@@ -235,12 +256,52 @@ class Sboms(unittest.TestCase):
         self.assertEqual(by_name[artifact]["checksums"],
                          [{"algorithm": "SHA256", "checksumValue": digest}])
         self.assertEqual(by_name["shisoku"]["versionInfo"], VERSION)
-        expected = dict(packages_read(MAPS / maps))
+        # A package's programs: what they link statically, and what its
+        # Depends names, of its own architecture, with no version of the
+        # build machine's.
+        is_package = artifact.endswith(".deb")
+        expected = dict(packages_read(MAPS / maps, static_only=is_package))
         if maps == "web-static":
             expected.update(web_dependencies())
+        if is_package:
+            depends, arch = (subprocess.run(
+                ["dpkg-deb", "-f", str(DIST / artifact), field],
+                capture_output=True, text=True, check=True).stdout.strip()
+                for field in ("Depends", "Architecture"))
+            for name, bound in re.findall(r"([a-z0-9][a-z0-9+.-]*)"
+                                          r"(?: \(([^)]*)\))?", depends):
+                expected[name] = None
+                self.assertEqual(by_name[name]["summary"],
+                                 f"Depends: {name} ({bound})")
+                self.assertIn(
+                    {"spdxElementId": "SPDXRef-shisoku",
+                     "relationshipType": "DEPENDS_ON",
+                     "relatedSpdxElement": by_name[name]["SPDXID"]},
+                    document["relationships"])
+                self.assertIn(f"?arch={arch}&",
+                              self.purl(by_name[name]))
         found = {name: p.get("versionInfo") for name, p in by_name.items()
                  if name not in (artifact, "shisoku")}
         self.assertEqual(found, expected)
+        for name in found:
+            if name in web_dependencies():
+                continue
+            self.assertIn("&distro=debian-12", self.purl(by_name[name]) + "&")
+            copyright_file = Path(f"/usr/share/doc/{name}/copyright")
+            machine_readable = copyright_file.read_text(
+                errors="replace").startswith("Format: ")
+            declared = by_name[name]["licenseDeclared"]
+            self.assertEqual(declared == "NOASSERTION", not machine_readable,
+                             f"{name}: {declared}")
+        self.assertIn(subprocess.run(["git", "-C", str(SOURCE), "rev-parse",
+                                      "HEAD"], capture_output=True, text=True,
+                                     check=True).stdout.strip(),
+                      document["creationInfo"]["comment"])
+
+    @staticmethod
+    def purl(package):
+        return next(r["referenceLocator"] for r in package["externalRefs"]
+                    if r["referenceType"] == "purl")
 
 
 class SourceArchive(unittest.TestCase):
@@ -260,6 +321,101 @@ class SourceArchive(unittest.TestCase):
         self.assertEqual([name for name in members
                           if members[name] != committed[name]], [],
                          "files other than HEAD's")
+
+    def test_every_linked_c_library_has_its_source_at_its_version(self):
+        """For each static artifact, the source package of each C library
+        package its maps name, at the version linked, is in dist/."""
+        sources = debian_sources()
+        for archive, _, maps, _ in archives():
+            if maps == "web-static":
+                continue
+            with self.subTest(archive=archive):
+                linked = packages_described(MAPS / maps, static_only=True)
+                libraries = [fields for package, fields in linked.items()
+                             if release_facts.C_LIBRARY.match(package)]
+                if maps[:-7] in LINUX_PROCESSORS:
+                    self.assertTrue(libraries, "no C library linked")
+                for _, source, version in libraries:
+                    dsc = f"{source}_{version.split(':')[-1]}.dsc"
+                    self.assertIn(dsc, sources)
+                # A cross build told to link Debian's own C library of its
+                # architecture links the native build's glibc version.
+                build = maps[:-7]
+                toolchain = SOURCE / "cmake" / f"{build}-linux-gnu.cmake"
+                if toolchain.exists() and "SHISOKU_CROSS_C_LIBRARY multiarch" \
+                        in toolchain.read_text():
+                    self.assertEqual(
+                        {fields for package, fields in linked.items()
+                         if release_facts.C_LIBRARY.match(package)},
+                        {fields for package, fields in packages_described(
+                            MAPS / "native-static", static_only=True).items()
+                         if package == "libc6-dev"})
+
+    def test_the_debian_source_package(self):
+        """shisoku's source package: its .dsc, the files it lists, and an
+        orig tarball of the commit's files without debian/, which the
+        .debian.tar.xz holds."""
+        files = debian_sources(own=True)
+        self.assertEqual(sorted(files), sorted([
+            f"shisoku_{DEBIAN_VERSION}.dsc", f"shisoku_{VERSION}.orig.tar.gz",
+            f"shisoku_{DEBIAN_VERSION}.debian.tar.xz"]))
+        for name, digest in files.items():
+            self.assertEqual(sha256(DIST / name), digest, name)
+        top = f"shisoku-{VERSION}"
+        tree = subprocess.run(["git", "-C", str(SOURCE), "archive",
+                               "--format=tar", f"--prefix={top}/", "HEAD"],
+                              capture_output=True, check=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(tree)) as tar:
+            committed = {m.name: tar.extractfile(m).read()
+                         for m in tar.getmembers() if m.isfile()}
+        with tarfile.open(DIST / f"shisoku_{VERSION}.orig.tar.gz") as tar:
+            orig = {m.name: tar.extractfile(m).read()
+                    for m in tar.getmembers() if m.isfile()}
+        self.assertEqual(orig, {name: data for name, data in committed.items()
+                                if not name.startswith(f"{top}/debian/")})
+        with tarfile.open(DIST / f"shisoku_{DEBIAN_VERSION}.debian.tar.xz") as tar:
+            debian = {m.name: tar.extractfile(m).read()
+                      for m in tar.getmembers() if m.isfile()}
+        self.assertEqual(debian, {name[len(top) + 1:]: data
+                                  for name, data in committed.items()
+                                  if name.startswith(f"{top}/debian/")})
+
+    def test_a_source_that_does_not_check_out_stops_the_release(self):
+        """tools/c_library_sources.py on a copy of the release's cache: a
+        planted .dsc, and a version the archive does not hold, each stop
+        it, naming the source package."""
+        cache = Path(os.environ.get("SHISOKU_SOURCE_CACHE") or Path(
+            os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
+            / "shisoku" / "sources")
+        maps = next(maps for _, _, maps, _ in archives()
+                    if maps[:-7] in LINUX_PROCESSORS)
+        contents = json.loads(subprocess.run(
+            ["python3", str(SOURCE / "tools/linked_packages.py"),
+             *map(str, sorted((MAPS / maps).glob("*.map")))],
+            capture_output=True, text=True, check=True).stdout)
+        library = next(e for e in contents if e["linking"] == "static"
+                       and release_facts.C_LIBRARY.match(e["package"]))
+        name, version = library["source"], library["source_version"]
+        with tempfile.TemporaryDirectory() as scratch:
+            planted = Path(scratch, "cache")
+            shutil.copytree(cache, planted, symlinks=True)
+            dsc = planted / "files" / f"{name}_{version.split(':')[-1]}.dsc"
+            dsc.write_text(dsc.read_text().replace("Format:", "Format:  "))
+            for case, entries in (
+                    ("a planted .dsc", contents),
+                    ("no such version", [dict(library, source_version="0.0-0")])):
+                with self.subTest(case=case):
+                    listed = Path(scratch, "contents.json")
+                    listed.write_text(json.dumps(entries))
+                    destination = Path(scratch, "out")
+                    destination.mkdir(exist_ok=True)
+                    done = subprocess.run(
+                        ["python3", str(SOURCE / "tools/c_library_sources.py"),
+                         str(listed), str(planted), str(destination)],
+                        capture_output=True, text=True)
+                    self.assertNotEqual(done.returncode, 0)
+                    self.assertIn(f"{name} " + (version if case == "a planted .dsc"
+                                                else "0.0-0"), done.stderr)
 
     def test_the_c_library_sources_are_whole(self):
         sources = debian_sources()

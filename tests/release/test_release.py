@@ -54,26 +54,29 @@ sys.path.insert(0, str(SOURCE / "tests" / "release"))
 import contents_test  # noqa: E402  (notices, SBOMs, sources, signature)
 sys.path.insert(0, str(SOURCE / "tests" / "support"))
 import program_run  # noqa: E402  (nothing started outlives its test)
+sys.path.insert(0, str(SOURCE / "tools"))
+import release_facts  # noqa: E402  (the version)
 from support import calculating_cycle, fault_message  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 ALL_BUILDS = ["native", "aarch64", "riscv64", "s390x", "windows", "web"]
 # build -> (processor in the tarball's name, Debian architecture,
-#           qemu for it (None: runs here), cross library folder, what
-#           file(1) calls the machine)
+#           qemu for it (None: runs here), the root qemu finds the
+#           package's C library in (/: Debian's own libc6 of that
+#           architecture, which the package depends on; else the cross
+#           one's folder), what file(1) calls the machine)
 LINUX = {
     "native": ("x86_64", "amd64", None, None, "x86-64"),
-    "aarch64": ("aarch64", "arm64", "qemu-aarch64", "/usr/aarch64-linux-gnu",
-                "ARM aarch64"),
+    "aarch64": ("aarch64", "arm64", "qemu-aarch64", "/", "ARM aarch64"),
     "riscv64": ("riscv64", "riscv64", "qemu-riscv64", "/usr/riscv64-linux-gnu",
                 "UCB RISC-V"),
-    "s390x": ("s390x", "s390x", "qemu-s390x", "/usr/s390x-linux-gnu",
-              "IBM S/390"),
+    "s390x": ("s390x", "s390x", "qemu-s390x", "/", "IBM S/390"),
 }
 TIMEOUT = 300
 
 ARGS = None
 VERSION = None
+DEBIAN_VERSION = None
 EPOCH = None
 WORK = None
 
@@ -87,17 +90,13 @@ def run(command, data=b"", env=None, cwd=None):
 
 
 def version_and_epoch():
-    cmake = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
-    found = re.search(r"^project\(shisoku VERSION ([0-9.]+) ", cmake, re.M)
-    changelog = (SOURCE / "debian" / "changelog").read_text(encoding="utf-8")
-    logged = re.match(r"shisoku \(([^)]*)\)", changelog)
-    if not found or not logged or found.group(1) != logged.group(1):
-        sys.exit(f"CMakeLists.txt's version {found and found.group(1)} is not "
-                 f"debian/changelog's {logged and logged.group(1)}")
-    epoch = os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
-        ["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"],
-        capture_output=True, text=True, check=True).stdout.strip()
-    return found.group(1), int(epoch)
+    """The upstream version, the packages' Debian one, and the time stamp."""
+    version = release_facts.version()
+    debian = release_facts.debian_version()
+    if release_facts.upstream(debian) != version:
+        sys.exit(f"CMakeLists.txt's version {version} is not that of "
+                 f"debian/changelog's {debian}")
+    return version, debian, release_facts.release_epoch()
 
 
 def expected_names(builds):
@@ -105,7 +104,7 @@ def expected_names(builds):
     for build in builds:
         if build in LINUX:
             processor, arch = LINUX[build][:2]
-            names += [f"shisoku_{VERSION}_{arch}.deb",
+            names += [f"shisoku_{DEBIAN_VERSION}_{arch}.deb",
                       f"shisoku-{VERSION}-linux-{processor}.tar.gz"]
         elif build == "windows":
             names.append(f"shisoku-{VERSION}-windows-x86_64.zip")
@@ -318,7 +317,7 @@ class DebianPackages(LinuxTarballs):
             if build not in LINUX:
                 continue
             _, arch, qemu, libraries, machine = LINUX[build]
-            deb = ARGS.dist / f"shisoku_{VERSION}_{arch}.deb"
+            deb = ARGS.dist / f"shisoku_{DEBIAN_VERSION}_{arch}.deb"
             with self.subTest(package=deb.name):
                 self.check_package(deb, arch, qemu, libraries, machine, build)
 
@@ -338,7 +337,7 @@ class DebianPackages(LinuxTarballs):
         def field(name):
             return run(["dpkg-deb", "-f", str(deb), name])[0].decode().strip()
         self.assertEqual(field("Package"), "shisoku")
-        self.assertEqual(field("Version"), VERSION)
+        self.assertEqual(field("Version"), DEBIAN_VERSION)
         self.assertEqual(field("Architecture"), arch)
         self.assertRegex(field("Depends"), r"^libc6 \(>= [0-9.]+\)$")
 
@@ -366,13 +365,15 @@ class InstalledPackage(Release):
     def test_install_use_remove(self):
         if "native" not in ARGS.builds:
             self.skipTest("no amd64 package")
-        deb = ARGS.dist / f"shisoku_{VERSION}_amd64.deb"
+        deb = ARGS.dist / f"shisoku_{DEBIAN_VERSION}_amd64.deb"
         root = WORK / "root"
         admin = root / "var/lib/dpkg"
         for sub in ("info", "updates", "triggers"):
             (admin / sub).mkdir(parents=True)
         # Depends: libc6, already there as far as this root's dpkg knows.
-        libc6 = run(["dpkg-query", "--status", "libc6"])[0]
+        # (libc6 of this machine's architecture: others may be installed)
+        native = run(["dpkg", "--print-architecture"])[0].decode().strip()
+        libc6 = run(["dpkg-query", "--status", f"libc6:{native}"])[0]
         (admin / "status").write_bytes(libc6)
         dpkg = ["dpkg", f"--root={root}", "--log=/dev/null"]
         if os.geteuid() != 0:
@@ -381,7 +382,7 @@ class InstalledPackage(Release):
         self.assertEqual(status, 0, (out + err).decode())
         out = run(["dpkg-query", f"--admindir={admin}", "-W",
                    "-f=${Status} ${Version}", "shisoku"])[0]
-        self.assertEqual(out.decode(), f"install ok installed {VERSION}")
+        self.assertEqual(out.decode(), f"install ok installed {DEBIAN_VERSION}")
 
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
                    MANPATH=str(root / "usr/share/man"))
@@ -607,9 +608,18 @@ class ReleaseMetadata(Release):
         sections = re.split(rb"(?m)^(?=## )", self.news)
         self.assertTrue(sections[1].startswith(f"## {VERSION} ".encode()),
                         "NEWS.md's newest section is not this version's")
-        self.assertEqual(
-            (ARGS.dist / f"shisoku-{VERSION}-notes.md").read_bytes(),
-            sections[1])
+        notes = (ARGS.dist / f"shisoku-{VERSION}-notes.md").read_bytes()
+        self.assertEqual(notes[:len(sections[1])], sections[1])
+        # Then the commit, and whether the sums are signed, which the
+        # presence of SHA256SUMS.asc says.
+        commit = subprocess.run(["git", "-C", str(SOURCE), "rev-parse", "HEAD"],
+                                capture_output=True, text=True,
+                                check=True).stdout.strip()
+        trailer = notes[len(sections[1]):].decode()
+        self.assertIn(f"Made from the commit {commit}.", trailer)
+        signed = (ARGS.dist / "SHA256SUMS.asc").exists()
+        self.assertIn("SHA256SUMS is signed" if signed
+                      else "This release is not signed", trailer)
 
     def test_linux_artifacts(self):
         url = source_url()
@@ -619,7 +629,7 @@ class ReleaseMetadata(Release):
             processor, arch = LINUX[build][:2]
             top = (self.unpacked(f"shisoku-{VERSION}-linux-{processor}.tar.gz")
                    / f"shisoku-{VERSION}-linux-{processor}")
-            root = self.unpacked(f"shisoku_{VERSION}_{arch}.deb")
+            root = self.unpacked(f"shisoku_{DEBIAN_VERSION}_{arch}.deb")
             with self.subTest(build=build):
                 for program in ("shisoku", "shisoku-utf8"):
                     self.assert_version_line(top / program)
@@ -648,7 +658,8 @@ class ReleaseMetadata(Release):
                     self.assertEqual(gzip.decompress(packaged.read_bytes()),
                                      (top / page).read_bytes())
 
-                def field(name, deb=ARGS.dist / f"shisoku_{VERSION}_{arch}.deb"):
+                def field(name, deb=ARGS.dist
+                          / f"shisoku_{DEBIAN_VERSION}_{arch}.deb"):
                     return run(["dpkg-deb", "-f", str(deb), name])[0].decode().strip()
                 self.assertEqual(field("Homepage"), url)
                 changelog = (SOURCE / "debian/changelog").read_text()
@@ -684,7 +695,18 @@ class ReleaseMetadata(Release):
             self.skipTest("no Windows build")
         top = (self.unpacked(f"shisoku-{VERSION}-windows-x86_64.zip")
                / f"shisoku-{VERSION}-windows-x86_64")
-        self.assertEqual((top / "NEWS.txt").read_bytes(), windows_text(self.news))
+        # NEWS.txt: NEWS.md's words as plain text, its headings underlined,
+        # no Markdown marks left for Notepad to show.
+        news = (top / "NEWS.txt").read_bytes()
+        self.assertTrue(news.startswith(b"\xef\xbb\xbf"))
+        plain = news[3:].decode().replace("\r\n", "\n")
+        self.assertEqual(re.findall(r"(?m)^#|`", plain), [])
+        for heading in re.findall(r"(?m)^#+ (.*)$", self.news.decode()):
+            self.assertRegex(plain, rf"(?m)^{re.escape(heading)}\n[=-]+$")
+        words = [line for line in plain.splitlines()
+                 if not re.fullmatch(r"[=-]+", line)]
+        self.assertEqual(" ".join(words).split(), re.sub(
+            r"(?m)^#+ |`", "", self.news.decode()).split())
         raw = (top / "README.txt").read_bytes()
         # Notepad of any Windows, Japanese or not, takes a byte-order mark
         # for UTF-8; without one an older one guesses the ANSI code page.
@@ -695,11 +717,18 @@ class ReleaseMetadata(Release):
         self.assert_address(readme.replace("\r\n", "\n"))
         self.assert_sources_named(readme.replace("\r\n", "\n"), "NOTICES.txt")
 
-        # The manual, made from man/'s pages by the Windows build.
+        # The README's run command works in cmd.exe and PowerShell alike.
+        self.assertIn("\r\n  .\\shisoku-utf8.exe\r\n", readme)
+        self.assertIn("Open in Terminal", readme)
+
+        # The manual, made from man/'s pages by the Windows build: their
+        # Windows text, no word hyphenated or broken at a line's end.
         for name, words in (("manual-en.txt", ("EXIT STATUS",
-                                               "Floating exception: Zero Divide")),
+                                               "Floating exception: Zero Divide",
+                                               "Ctrl-Z and then Enter")),
                             ("manual-ja.txt", ("終了ステータス",
-                                               "テキストコンソールで使う対話式の四則演算電卓"))):
+                                               "テキストコンソールで使う対話式の四則演算電卓",
+                                               "Ctrl-Z を押してから Enter"))):
             raw = (top / name).read_bytes()
             with self.subTest(manual=name):
                 self.assertTrue(raw.startswith(BOM + b"SHISOKU(1)"))
@@ -707,7 +736,9 @@ class ReleaseMetadata(Release):
                 self.assertNotRegex(text, "[\x08\x1b]")  # plain text
                 self.assertEqual(text.count("\n"), text.count("\r\n"))
                 for word in words + (f"shisoku {VERSION}",):
-                    self.assertIn(word, text)
+                    self.assertIn(word, re.sub(r"\s+", " ", text))
+                self.assertNotRegex(text, r"\bfg\b|Ctrl-V|Ctrl-D")
+                self.assertNotRegex(text, "[\u2010-](\r\n)")
                 url = source_url()
                 if url:
                     self.assertIn(url, text)
@@ -766,7 +797,7 @@ class ReleaseMetadata(Release):
         for half, words in zip(halves, (("from disk", "NOTICES.txt"),
                                         ("ディスクから開け", "NOTICES.txt"))):
             with self.subTest(readme=words[0]):
-                self.assertIn("python3 -m http.server -d .", half)
+                self.assertIn("python3 -m http.server --bind 127.0.0.1 -d .", half)
                 self.assertIn("shisoku.html", half)
                 for word in words:
                     self.assertIn(word, half)
@@ -808,7 +839,7 @@ class Checksums(unittest.TestCase):
 
 
 def main():
-    global ARGS, VERSION, EPOCH, WORK
+    global ARGS, VERSION, DEBIAN_VERSION, EPOCH, WORK
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", type=Path, required=True)
     parser.add_argument("--only", default=",".join(ALL_BUILDS))
@@ -820,9 +851,9 @@ def main():
     if "native" not in ARGS.builds:
         sys.exit("the x86-64 (native) artifacts are the reference: --only "
                  "must name native")
-    VERSION, EPOCH = version_and_epoch()
-    contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION, EPOCH,
-                            ARGS.builds, LINUX)
+    VERSION, DEBIAN_VERSION, EPOCH = version_and_epoch()
+    contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION,
+                            DEBIAN_VERSION, EPOCH, ARGS.builds, LINUX)
     for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
                           ("dpkg-deb", "dpkg"), ("man", "man-db"),
                           ("file", "file"), (WINE, "wine64"), ("gpg", "gpg")):

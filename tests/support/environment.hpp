@@ -1,5 +1,6 @@
-// Settings the randomized tests take from the environment, such as how many
-// values to draw: SHISOKU_DIFFERENTIAL_COUNT=3000000 for a longer run.
+// Settings the tests take from the environment, such as how many values the
+// randomized ones draw (SHISOKU_DIFFERENTIAL_COUNT=3000000 for a longer run)
+// or which program the session tests start (SHISOKU_PROGRAM).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,12 @@ inline std::uint64_t CountFromEnvironment(const char* name,
                                           std::uint64_t fallback) {
   const std::uint64_t count = NumberFromEnvironment(name, fallback);
   return count == 0 ? fallback : count;
+}
+
+// The text `name` holds, or `fallback` when it is unset or empty.
+inline const char* TextFromEnvironment(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
 }
 
 }  // namespace shisoku::test
