@@ -82,9 +82,10 @@ def keys(text):
     return ("keys", text)
 
 
-def paste(text):
-    """A pasted text; its line feeds become Enter, as xterm sends them."""
-    return ("paste", text)
+def paste(text, key="ctrl-v"):
+    """A text pasted with `key` (or "ctrl-shift-v"), a real paste from the
+    clipboard; its line feeds become Enter, as xterm sends them."""
+    return ("paste" if key == "ctrl-v" else "paste " + key, text)
 
 
 def touch(key):
@@ -112,7 +113,7 @@ def pty_bytes(step):
         return {"ctrl-c": b"\x03", "ctrl-d": b"\x04", "enter": b"\r"}[text]
     if kind == "copy":
         return b""
-    if kind == "paste":
+    if kind.startswith("paste"):
         text = text.replace("\r\n", "\r").replace("\n", "\r")
     return half_width(text).encode("utf-8")
 
@@ -194,7 +195,7 @@ class NativeTerminal:
     def send(self, step):
         if step[0] == "copy":
             return  # the page hands nothing over
-        if step[0] == "paste":
+        if step[0].startswith("paste"):
             # The pty echoes a pasted text as it takes it in, and wakes the
             # program at each line end: its answer to one line may come
             # before the echo of the next, as the processors happen to run
@@ -497,6 +498,8 @@ class WebKitDriver(SeleniumDriver):
                 f'display:block;width:{width}px;height:{height}px"></iframe></body>')
         self.driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(page))
         self.frame = self.driver.find_element(By.ID, "page")
+        # Keys go to the focused frame.
+        self.js("arguments[0].focus()", self.frame)
         self.driver.switch_to.frame(self.frame)
         deadline = time.monotonic() + TIMEOUT_SECONDS
         while self.js("return document.readyState") != "complete":
@@ -654,6 +657,10 @@ class Page:
     def focus_terminal(self):
         if "xterm-helper-textarea" not in self.focused():
             self.js("window.shisoku.term.focus()")
+        if "xterm-helper-textarea" not in self.focused():
+            # WebKit's frame takes the focus from a click alone.
+            self.driver.click("#terminal .xterm-screen")
+        self.case.assertIn("xterm-helper-textarea", self.focused())
 
     def textarea_attribute(self, name):
         return self.js("return document.querySelector('.xterm-helper-textarea')"
@@ -707,7 +714,7 @@ class Page:
             area.focus();
             area.select();""", text)
         self.driver.chord("c")
-        self.js("window.shisoku.term.focus()")
+        self.focus_terminal()
         self.driver.chord("v", shift=key == "ctrl-shift-v")
 
     def send(self, step):
@@ -716,8 +723,8 @@ class Page:
         if kind == "keys":
             self.focus_terminal()
             self.driver.type(text)
-        elif kind == "paste":
-            self.paste(text)
+        elif kind.startswith("paste"):
+            self.paste(text, *kind.split()[1:])
         elif kind == "touch":
             self.driver.click(f'#touch-keys [data-key="{text}"]')
             self.case.assertIn("xterm-helper-textarea", self.focused())

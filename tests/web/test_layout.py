@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""The page at every screen size and font setting, in headless Chromium.
+"""The page at every screen size and font setting, in each browser engine.
 
-    python3 tests/web/test_layout.py --site build-web/web --single build-web/shisoku.html \\
-        --program build/shisoku-utf8 [--screenshots build-web/screenshots]
+    python3 tests/web/test_layout.py [--engine chromium|firefox|webkit] \\
+        [--node-modules build-web/npm/node_modules] --site build-web/web \\
+        --single build-web/shisoku.html --program build/shisoku-utf8 \\
+        [--screenshots build-web/screenshots]
 
 Sessions long enough to scroll are compared with the native program on a
 pseudo-terminal of the page's columns and rows, the whole buffer with its
 scrollback (rows change nothing the program writes). At each screen size
 the cursor line, the touch keys and the status must be inside the visual
-viewport; under each font setting no glyph may be wider than its cell;
+viewport, and the end of a faulted run may change neither the terminal's
+rows nor the place of any part; under each font setting no glyph may be
+wider than its cell;
 and on a slow connection nothing may move when the program starts.
 """
 
@@ -19,7 +23,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_fixtures import (  # noqa: E402
-    Browser, By, NativeTerminal, Page, keys, main, paste, touch)
+    Browser, NativeTerminal, Page, can, keys, main, needs, paste, touch)
 
 ENTER = "\r"
 # Five sums with their answers, then a division by zero: past 24 rows.
@@ -33,13 +37,6 @@ def screen_size(width, height, scale=2, mobile=True):
 
 
 class Layout(Browser):
-    def use_screen(self, size, touch_screen=True):
-        self.cdp("Emulation.setDeviceMetricsOverride", **size)
-        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
-        if touch_screen:
-            self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-            self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
-
     def compare_scrolled(self, page, native, steps):
         """Each step into both sides; the whole buffers must match."""
         for number, step in enumerate(steps, 1):
@@ -123,12 +120,21 @@ class ScreenSizes(Layout):
         "zoom-200": (screen_size(640, 400, 2, False), False),
     }
 
+    PLACES = """
+        return [window.shisoku.term.rows, window.shisoku.term.cols].concat(
+          ['terminal', 'touch-keys', 'end-row', 'help'].map(id => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height].map(Math.round).join(' ');
+          }));"""
+
     def test_the_cursor_the_keys_and_the_status_stay_in_view(self):
         for name, (size, touch_screen) in self.SIZES.items():
             with self.subTest(name):
                 self.use_screen(size, touch_screen)
                 page = Page(self, rows=None, cols=None)
-                shown = ["cursor", "#status"] + (["#touch-keys"] if touch_screen else [])
+                shown = ["cursor", "#status"] + (["#touch-keys"] if touch_screen
+                                                 and can("touch") else [])
+                places = page.js(self.PLACES)
                 native = self.native_for(page)
                 for step in SCROLLING[:-1]:
                     self.compare_scrolled(page, native, [step])
@@ -136,9 +142,13 @@ class ScreenSizes(Layout):
                 self.compare_scrolled(page, native, SCROLLING[-1:])
                 self.assertEqual(page.end(), ("fault", 1))
                 self.assertEqual(self.outside_the_view(page, ["#status", "#again"]), [])
+                # The fault's status and New run took the room kept for them:
+                # the terminal's rows and every part stayed where they were.
+                self.assertEqual(page.js(self.PLACES), places)
                 page.screenshot(f"layout-{name}.png")
                 self.doCleanups()
 
+    @needs("pinch zoom")
     def test_a_pinch_zoom_keeps_the_rows(self):
         self.use_screen(screen_size(375, 667))
         page = Page(self, rows=None, cols=None)
@@ -157,10 +167,10 @@ class ScreenSizes(Layout):
         rows = page.js("return window.shisoku.term.rows")
         self.compare_scrolled(page, native, SCROLLING[:3])
         # The keyboard leaves 367 px of the 667 in view.
-        self.cdp("Emulation.setDeviceMetricsOverride", **screen_size(375, 367))
+        self.driver.viewport(screen_size(375, 367), can("touch"))
         page.settled()
         self.assertLess(page.js("return window.shisoku.term.rows"), rows)
-        shown = ["cursor", "#touch-keys", "#status"]
+        shown = ["cursor", "#status"] + (["#touch-keys"] if can("touch") else [])
         self.assertEqual(self.outside_the_view(page, shown), [])
         page.send(keys("2 7"))
         self.assertEqual(self.outside_the_view(page, shown), [])
@@ -169,6 +179,7 @@ class ScreenSizes(Layout):
         self.compare_scrolled(page, native, [keys(" 3" + ENTER), keys("1" + ENTER)])
         self.assertEqual(page.end(), ("normal", 0))
 
+    @needs("touch")
     def test_after_the_end_only_enter_is_a_live_touch_key(self):
         self.use_screen(screen_size(375, 667))
         page = Page(self, rows=None, cols=None)
@@ -178,18 +189,19 @@ class ScreenSizes(Layout):
         self.assertEqual(page.end(), ("normal", 0))
         self.assertEqual(page.js(live), [False, False, True])
         before = page.waits()
-        self.driver.find_element(By.CSS_SELECTOR, '#touch-keys [data-key="enter"]').click()
+        self.driver.click('#touch-keys [data-key="enter"]')
         page.wait_for_prompt(before)
         self.assertEqual(page.js(live), [True, True, True])
 
     def test_the_controls_have_japanese_names(self):
         page = Page(self, rows=24)
-        self.assertEqual(page.textarea().get_attribute("aria-label"), "端末の入力")
+        self.assertEqual(page.textarea_attribute("aria-label"), "端末の入力")
         self.assertIn("キー", page.js(
             "return document.getElementById('touch-keys').getAttribute('aria-label')"))
         self.assertIn("もう一度", page.js("return document.getElementById('again').textContent"))
 
 
+@needs("font settings")
 class FontSetting:
     """A font setting of the user's (prefs), in a browser of its own; the
     font size the terminal then has where 80 columns fit (size); whether
@@ -239,6 +251,7 @@ class DefaultFontSize32(FontSetting, Layout):
     size, minimum = 32, False
 
 
+@needs("script control")
 class SlowConnection(Layout):
     GEOMETRY = """
         window.geometries = [];
@@ -269,13 +282,13 @@ class SlowConnection(Layout):
         script = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=self.GEOMETRY)
         self.addCleanup(self.cdp, "Page.removeScriptToEvaluateOnNewDocument",
                         identifier=script["identifier"])
-        self.driver.set_page_load_timeout(120)
+        self.driver.driver.set_page_load_timeout(120)
         self.driver.get(self.url)
         deadline = time.monotonic() + 120
-        while self.driver.execute_script("return document.body.dataset.state") != "waiting":
+        while self.driver.js("return document.body.dataset.state") != "waiting":
             self.assertLess(time.monotonic(), deadline, "no prompt")
             time.sleep(0.1)
-        geometries = self.driver.execute_script("return window.geometries")
+        geometries = self.driver.js("return window.geometries")
         self.assertEqual(geometries[0]["state"], "loading")
         self.assertEqual([g["parts"] for g in geometries], [geometries[0]["parts"]],
                          "the layout moved")
