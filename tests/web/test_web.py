@@ -392,6 +392,46 @@ class ScreenReaders(Browser):
         self.assertEqual(page.js("return document.getElementById('status-en').lang"), "en")
 
 
+    def test_the_mirror_of_the_rows_and_the_live_regions(self):
+        # What a screen reader reads in every engine: xterm's mirror of the
+        # rows (the rows themselves are hidden from it), its live region,
+        # and the page's status.
+        page = Page(self, rows=24)
+        page.send(keys("4 17 16 1" + ENTER))
+        expected = [utf8("MenuAdd"), result("ResultDivide", "17.000", "16.000", "1.063")]
+        page.wait_for(lambda: all(text in page.js(
+            "return Array.from(document.querySelectorAll('.xterm-accessibility-tree > div'),"
+            " row => row.textContent.trimEnd())") for text in expected))
+        self.assertEqual(page.js(
+            "return document.querySelector('.xterm-rows').getAttribute('aria-hidden')"), "true")
+        self.assertEqual(page.js(
+            "return document.querySelector('.xterm .live-region').getAttribute('aria-live')"),
+            "assertive")
+        self.assertEqual(page.js("return document.getElementById('status').getAttribute('role')"),
+                         "status")
+        self.assertIn("The calculator finished", page.status_text())
+        # The status's unseen room is no part of what is read.
+        self.assertEqual(set(page.js("""return Array.from(document.querySelectorAll(
+            '#status .status-room'), room => room.getAttribute('aria-hidden'))""")), {"true"})
+
+
+class PageErrors(Browser):
+    def test_a_planted_error_is_caught(self):
+        page = Page(self, rows=24)
+        # As one of the page's own scripts: a driver's script may have its
+        # errors hidden (Chromium says "Script error.") or its promises kept.
+        page.js("""const script = document.createElement('script');
+            script.textContent = "setTimeout(() => { throw new Error('planted'); }, 0);"
+              + "Promise.reject(new Error('planted rejection'));"
+              + "console.error('planted report');";
+            document.head.append(script);""")
+        page.wait_for(lambda: len(page.js("return window.pageErrors")) == 3)
+        self.assertTrue(all("planted" in error for error in page.js("return window.pageErrors")))
+        with self.assertRaises(AssertionError):
+            self.check_page_errors()
+        page.js("window.pageErrors.length = 0")
+
+
 class Themes(Browser):
     def colours(self, page):
         return page.js("""
