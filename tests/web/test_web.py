@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""The web site in headless Chromium, against the native program on a
-pseudo-terminal.
+"""The web site in a browser engine (Chromium, Firefox or WebKit), against
+the native program on a pseudo-terminal.
 
-    python3 tests/web/test_web.py --site build-web/web --single build-web/shisoku.html \\
-        --program build/shisoku-utf8 [--screenshots build-web/screenshots]
+    python3 tests/web/test_web.py [--engine chromium|firefox|webkit] \\
+        [--node-modules build-web/npm/node_modules] --site build-web/web \\
+        --single build-web/shisoku.html --program build/shisoku-utf8 \\
+        [--screenshots build-web/screenshots]
 
 Each session is a list of steps: keys typed one by one into the page's
-terminal (and written to the pty), a pasted text, Ctrl-C or Ctrl-D, a touch
+terminal (and written to the pty), a text pasted from the clipboard with a
+real Ctrl-V (or Ctrl-Shift-V), Ctrl-C or Ctrl-D, a touch
 key, or a selection copied with Ctrl-C. After each step both sides are left
 until they wait again (or end). The page's screen is the text of xterm's
 rows in the DOM; the native one is what a terminal emulator (pyte) makes of
@@ -20,9 +23,11 @@ page hands over: full-width number characters in their ASCII forms, nothing
 for a Ctrl-C that copied a selection.
 
 Sessions run at 80 columns on a desktop window and at the columns the page
-chooses on a 375 by 700 phone with a touch screen. The page is also opened
-from disk as the single file, reloaded with the server gone, read through
-Chromium's accessibility tree, driven by keyboard alone, and shown light.
+chooses on a 375 by 700 phone (with a touch screen where the engine has
+one). The page is also opened from disk as the single file, reloaded with
+the server gone, read through xterm's mirror of the rows (and Chromium's
+accessibility tree), driven by keyboard alone, and shown light; what it
+throws or reports as an error fails the test.
 
 Widths are checked against the Shift-JIS catalogue: there a character's
 byte count is its column count, so each prompt must leave the cursor that
