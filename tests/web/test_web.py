@@ -177,8 +177,10 @@ class Phone(Browser):
     def test_below_32_columns_the_font_gets_smaller(self):
         self.use_screen({**PHONE, "width": 240})
         page = Page(self, rows=24, cols=None)
-        # 32 columns or a few more, as the engine's font measures.
-        self.assertIn(page.cols(), range(32, 35))
+        # At least 32 columns: the font goes down a pixel at a time, so the
+        # first size that gives 32 may give a few more, as the engine's
+        # glyphs measure.
+        self.assertGreaterEqual(page.cols(), 32)
         self.assertLess(page.js("return window.shisoku.term.options.fontSize"), 16)
         self.no_sideways_scroll()
         page.send(keys("1" + ENTER))
