@@ -161,6 +161,7 @@ LIVE_PROGRAMS = set()
 def stopped_from_outside(signum, frame):
     for native in list(LIVE_PROGRAMS):
         native.close()
+    quit_browsers()  # and WebKit's X server with them
     os._exit(128 + signum)
 
 
@@ -333,9 +334,12 @@ CANNOT = {
     "font settings": {
         "firefox": "the font-size settings tested are Chromium's preferences",
         "webkit": "the font-size settings tested are Chromium's preferences"},
-    "script control": {
-        "firefox": "no BiDi command turns a page's scripts off or runs one before them here",
-        "webkit": "WebKitWebDriver cannot turn scripts off or run one before the page's"},
+    "scripts off": {
+        "firefox": "Firefox 153's WebDriver BiDi cannot turn a page's scripts off",
+        "webkit": "WebKitWebDriver cannot turn a page's scripts off"},
+    "slow network": {
+        "firefox": "Firefox 153's WebDriver BiDi cannot slow the network down",
+        "webkit": "WebKitWebDriver cannot slow the network down"},
 }
 ENGINES = ("chromium", "firefox", "webkit")
 ENGINE = types.SimpleNamespace(name="chromium")

@@ -251,7 +251,7 @@ class DefaultFontSize32(FontSetting, Layout):
     size, minimum = 32, False
 
 
-@needs("script control")
+@needs("slow network")
 class SlowConnection(Layout):
     GEOMETRY = """
         window.geometries = [];

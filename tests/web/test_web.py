@@ -537,7 +537,7 @@ class FromDisk(Browser):
         self.assertIn("in a build", status)
         self.assertIn("in a release", status)
 
-    @needs("script control")
+    @needs("scripts off")
     def test_without_javascript_the_page_says_it_needs_it(self):
         self.cdp("Emulation.setScriptExecutionDisabled", value=True)
         self.addCleanup(self.cdp, "Emulation.setScriptExecutionDisabled", value=False)
