@@ -498,6 +498,33 @@ class Site(Browser):
             "return performance.getEntriesByType('resource').map(e => new URL(e.name).origin)")
         self.assertEqual(set(origins) - {self.url.rstrip("/")}, set())
 
+    def test_the_help_keeps_its_line_breaks(self):
+        # Each line of the help's source starts a line on the page (so no
+        # sentence is joined to the next by a space): the first character
+        # after each line break is drawn below the last one before it.
+        page = Page(self, rows=24)
+        joined = page.js("""
+            const joined = [];
+            for (const p of document.querySelectorAll('#help p')) {
+              const text = p.firstChild;
+              const at = (i, n) => {
+                const range = document.createRange();
+                range.setStart(text, i);
+                range.setEnd(text, i + n);
+                const rects = range.getClientRects();
+                return rects[rects.length - 1];
+              };
+              for (const match of text.data.trim().matchAll(/\\n/g)) {
+                const i = match.index + text.data.indexOf(text.data.trim()[0]);
+                if (at(i + 1, 1).top < at(i - 1, 1).bottom - 0.5)
+                  joined.push(text.data.slice(i - 5, i + 5));
+              }
+            }
+            return joined;""")
+        self.assertEqual(joined, [])
+        self.assertGreater(page.js("""return Array.from(document.querySelectorAll('#help p'),
+            p => p.textContent.trim().split('\\n').length - 1).reduce((a, b) => a + b)"""), 10)
+
     def test_the_licences_are_in_the_site(self):
         page = Page(self, rows=24)
         links = page.js("return Array.from(document.querySelectorAll('footer a'),"
