@@ -21,7 +21,8 @@ export function takeKeys(term, run) {
   term.attachCustomKeyEventHandler(event => {
     if (event.key === "Tab") return false;
     const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey;
-    if (plainCtrl && (event.key === "v" || event.key === "V" || event.code === "KeyV")) return false;
+    const ctrlV = plainCtrl && (event.key === "v" || event.key === "V" || event.code === "KeyV");
+    if (ctrlV) return false;
     // Keys that would move the text area's caret mean nothing in line mode;
     // the caret stays at the end, where the line being typed ends.
     if (event.type === "keydown" && /^(Arrow|Home$|End$)/.test(event.key)) event.preventDefault();

@@ -266,7 +266,10 @@ addEventListener("error", e => {
 });
 addEventListener("unhandledrejection", e => pageErrors.push("unhandled: " + e.reason));
 { const write = console.error;
-  console.error = (...values) => { pageErrors.push(values.join(" ")); write.apply(console, values); }; }
+  console.error = (...values) => {
+    pageErrors.push(values.join(" "));
+    write.apply(console, values);
+  }; }
 </script>"""
 
 
@@ -330,7 +333,8 @@ CANNOT = {
         "firefox": "Firefox 153's WebDriver BiDi cannot emulate prefers-color-scheme",
         "webkit": "WebKitWebDriver cannot emulate prefers-color-scheme"},
     "pinch zoom": {
-        "firefox": "WebDriver BiDi has no page scale", "webkit": "WebKitWebDriver has no page scale"},
+        "firefox": "Firefox 153's WebDriver BiDi has no page scale",
+        "webkit": "WebKitWebDriver has no page scale"},
     "font settings": {
         "firefox": "the font-size settings tested are Chromium's preferences",
         "webkit": "the font-size settings tested are Chromium's preferences"},
