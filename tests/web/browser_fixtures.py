@@ -11,6 +11,7 @@ import argparse
 import atexit
 import functools
 import http.server
+import io
 import json
 import os
 import pathlib
@@ -53,6 +54,7 @@ except ImportError as missing:
 COLS, ROWS = 80, 100  # tall enough that no session scrolls
 PHONE = {"width": 375, "height": 700, "deviceScaleFactor": 2, "mobile": True}
 TIMEOUT_SECONDS = 10
+PAGE_LOAD_SECONDS = 120  # on a slow connection too
 QUIET_SECONDS = float(os.environ.get("SHISOKU_QUIET_SECONDS", "0.3"))
 SIZE_LIMIT_BYTES = 1_000_000
 FIRST_SCREEN_LIMIT_MS = 1000
@@ -273,12 +275,20 @@ addEventListener("unhandledrejection", e => pageErrors.push("unhandled: " + e.re
 </script>"""
 
 
-def with_error_hook(html):
-    return html.replace(b"<head>", b"<head>\n" + ERROR_HOOK, 1)
+def with_error_hook(html, script=b""):
+    return html.replace(b"<head>", b"<head>\n" + ERROR_HOOK + script, 1)
+
+
+# A slow connection, as a server can make one in every engine: each answer
+# waits this long, then comes at this many bytes a second.
+SLOW_LATENCY_SECONDS = 0.4
+SLOW_BYTES_PER_SECOND = 400_000 // 8
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     cached = True  # whether a browser may keep what it gets
+    slow = False
+    script = b""  # put in each page after the error hook
 
     def log_message(self, *args):
         pass
@@ -288,6 +298,19 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
+    def send_response(self, *args):
+        if self.slow:
+            time.sleep(SLOW_LATENCY_SECONDS)  # the network's latency, not a wait
+        super().send_response(*args)
+
+    def copyfile(self, source, outputfile):
+        if not self.slow:
+            return super().copyfile(source, outputfile)
+        chunk = SLOW_BYTES_PER_SECOND // 20
+        while data := source.read(chunk):
+            outputfile.write(data)
+            time.sleep(0.05)  # the network's throughput, not a wait
+
     def do_GET(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -295,19 +318,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         if not path.endswith(".html") or not os.path.isfile(path):
             return super().do_GET()
         with open(path, "rb") as f:
-            body = with_error_hook(f.read())
+            body = with_error_hook(f.read(), self.script)
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        self.copyfile(io.BytesIO(body), self.wfile)
 
 
-def serve(site, cached=True):
+def serve(site, cached=True, slow=False, script=b""):
     """The site on a port of its own; `cached=False` has every answer say
     no-store, so that no browser's HTTP cache can stand in for the page's
-    own."""
-    handler = type("Handler", (QuietHandler,), {"cached": cached})
+    own; `slow` makes it a slow connection; `script` goes first in every
+    page."""
+    handler = type("Handler", (QuietHandler,),
+                   {"cached": cached, "slow": slow, "script": script})
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), functools.partial(handler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -341,9 +366,6 @@ CANNOT = {
     "scripts off": {
         "firefox": "Firefox 153's WebDriver BiDi cannot turn a page's scripts off",
         "webkit": "WebKitWebDriver cannot turn a page's scripts off"},
-    "slow network": {
-        "firefox": "Firefox 153's WebDriver BiDi cannot slow the network down",
-        "webkit": "WebKitWebDriver cannot slow the network down"},
 }
 ENGINES = ("chromium", "firefox", "webkit")
 ENGINE = types.SimpleNamespace(name="chromium")
@@ -451,6 +473,7 @@ class ChromiumDriver(SeleniumDriver):
         service = ChromeService(
             executable_path=os.environ.get("SHISOKU_CHROMEDRIVER", "/usr/bin/chromedriver"))
         self.driver = webdriver.Chrome(options=options, service=service)
+        self.driver.set_page_load_timeout(PAGE_LOAD_SECONDS)
         self.version = self.driver.capabilities["browserVersion"]
 
     def cdp(self, command, **params):
@@ -509,7 +532,7 @@ class WebKitDriver(SeleniumDriver):
         # Keys go to the focused frame.
         self.js("arguments[0].focus()", self.frame)
         self.driver.switch_to.frame(self.frame)
-        deadline = time.monotonic() + TIMEOUT_SECONDS
+        deadline = time.monotonic() + PAGE_LOAD_SECONDS
         while self.js("return document.readyState") != "complete":
             if time.monotonic() > deadline:
                 raise AssertionError(f"{url} did not load in its frame")

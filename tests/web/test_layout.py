@@ -13,7 +13,8 @@ the cursor line, the touch keys and the status must be inside the visual
 viewport, and the end of a faulted run may change neither the terminal's
 rows nor the place of any part; under each font setting no glyph may be
 wider than its cell;
-and on a slow connection nothing may move when the program starts.
+and on a slow connection (a server that answers slowly) nothing may move
+when the program starts.
 """
 
 import os
@@ -23,7 +24,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_fixtures import (  # noqa: E402
-    Browser, NativeTerminal, Page, can, keys, main, needs, paste, touch)
+    PAGE_LOAD_SECONDS, PATHS, Browser, NativeTerminal, Page, can, keys, main, needs, paste,
+    serve, touch)
 
 ENTER = "\r"
 # Five sums with their answers, then a division by zero: past 24 rows.
@@ -251,9 +253,9 @@ class DefaultFontSize32(FontSetting, Layout):
     size, minimum = 32, False
 
 
-@needs("slow network")
 class SlowConnection(Layout):
-    GEOMETRY = """
+    # From the first frame on, the place of each part, each time it changes.
+    GEOMETRY = b"""<script>
         window.geometries = [];
         const sample = () => {
           if (document.getElementById('help')) {
@@ -268,23 +270,17 @@ class SlowConnection(Layout):
           }
           if (document.body?.dataset.state !== 'waiting') requestAnimationFrame(sample);
         };
-        requestAnimationFrame(sample);"""
+        requestAnimationFrame(sample);</script>"""
 
     def test_nothing_moves_when_the_program_starts(self):
         self.use_screen(screen_size(375, 667))
-        self.cdp("Network.enable")
-        self.addCleanup(self.cdp, "Network.disable")
-        self.cdp("Network.setCacheDisabled", cacheDisabled=True)
-        self.cdp("Network.emulateNetworkConditions", offline=False, latency=400,
-                 downloadThroughput=400_000 / 8, uploadThroughput=400_000 / 8)
-        self.addCleanup(self.cdp, "Network.emulateNetworkConditions", offline=False,
-                        latency=0, downloadThroughput=-1, uploadThroughput=-1)
-        script = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=self.GEOMETRY)
-        self.addCleanup(self.cdp, "Page.removeScriptToEvaluateOnNewDocument",
-                        identifier=script["identifier"])
-        self.driver.driver.set_page_load_timeout(120)
-        self.driver.get(self.url)
-        deadline = time.monotonic() + 120
+        # A server of its own: 400 ms for each answer, then 400 kbit/s;
+        # nothing from a cache.
+        server = serve(PATHS.site, cached=False, slow=True, script=self.GEOMETRY)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        self.driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+        deadline = time.monotonic() + PAGE_LOAD_SECONDS
         while self.driver.js("return document.body.dataset.state") != "waiting":
             self.assertLess(time.monotonic(), deadline, "no prompt")
             time.sleep(0.1)
