@@ -126,7 +126,7 @@ add_custom_target(shisoku_web ALL DEPENDS ${shisoku_site_files}
   ${shisoku_site}/menu_columns.js ${shisoku_site}/index.html ${shisoku_site}/sw.js ${shisoku_single_file})
 
 # The site's tests (tests/web): the WASI runner and the build's last step
-# in node, and the page in headless Chromium compared with the native
+# in node, and the page in Chromium, Firefox and WebKit compared with the native
 # program on a pseudo-terminal, which a native build provides. What they need missing fails them, with
 # the Debian package to install.
 set(SHISOKU_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/shisoku-utf8 CACHE FILEPATH
@@ -136,7 +136,7 @@ enable_testing()
 include(${PROJECT_SOURCE_DIR}/cmake/missing_prerequisite.cmake)
 if(NOT Python3_Interpreter_FOUND)
   shisoku_missing_prerequisite(web_browser
-    "python3 not found: the page's tests need Debian's python3 with python3-selenium, python3-pexpect, python3-pyte, chromium and chromium-driver")
+    "python3 not found: the page's tests need Debian's python3 with python3-selenium, python3-pexpect, python3-pyte, chromium, chromium-driver, firefox-esr, webkit2gtk-driver and xvfb")
 endif()
 add_test(NAME web_runner
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/wasi_test.mjs)
@@ -151,24 +151,28 @@ add_test(NAME web_site
   COMMAND ${SHISOKU_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/make_site_test.mjs)
 set_tests_properties(web_site PROPERTIES ENVIRONMENT "SHISOKU_SITE=${shisoku_site}")
 if(Python3_Interpreter_FOUND)
-  add_test(NAME web_browser
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_web.py
-            --site ${shisoku_site} --single ${shisoku_single_file}
-            --program ${SHISOKU_NATIVE_PROGRAM}
-            --screenshots ${PROJECT_BINARY_DIR}/screenshots)
-  # The page at every screen size and font setting (tests/web/test_layout.py).
-  add_test(NAME web_layout
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_layout.py
-            --site ${shisoku_site} --single ${shisoku_single_file}
-            --program ${SHISOKU_NATIVE_PROGRAM}
-            --screenshots ${PROJECT_BINARY_DIR}/screenshots)
-  # The ways text arrives (tests/web/test_input.py).
-  add_test(NAME web_input
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/test_input.py
-            --site ${shisoku_site} --single ${shisoku_single_file}
-            --program ${SHISOKU_NATIVE_PROGRAM})
-  # Debian's selenium, pexpect and pyte serve any Python 3.
-  set_tests_properties(web_browser web_layout web_input PROPERTIES TIMEOUT 300
-    ENVIRONMENT_MODIFICATION
-      "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
+  # Each browser test in each engine, as a case of its own: web_browser_firefox
+  # and so on (tests/web/browser_fixtures.py hides the engine). Firefox is
+  # driven by puppeteer-core, web/package.json's devDependency.
+  foreach(engine chromium firefox webkit)
+    # The sessions compared with the native program (tests/web/test_web.py),
+    # the page at every screen size and font setting (test_layout.py), and
+    # the ways text arrives (test_input.py).
+    foreach(suite browser:test_web layout:test_layout input:test_input)
+      string(REPLACE ":" ";" suite ${suite})
+      list(GET suite 0 name)
+      list(GET suite 1 script)
+      add_test(NAME web_${name}_${engine}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/${script}.py
+                --engine ${engine} --node-modules ${shisoku_npm}/node_modules
+                --site ${shisoku_site} --single ${shisoku_single_file}
+                --program ${SHISOKU_NATIVE_PROGRAM}
+                --screenshots ${PROJECT_BINARY_DIR}/screenshots)
+      # Debian's selenium, pexpect and pyte serve any Python 3.
+      set_tests_properties(web_${name}_${engine} PROPERTIES TIMEOUT 300
+        ENVIRONMENT "SHISOKU_NODE=${SHISOKU_NODE}"
+        ENVIRONMENT_MODIFICATION
+          "PYTHONPATH=path_list_append:/usr/lib/python3/dist-packages")
+    endforeach()
+  endforeach()
 endif()

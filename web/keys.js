@@ -14,15 +14,19 @@ export function takeKeys(term, run) {
   takeTextWithoutKeys(term, run);
 
   // Ctrl-C copies when there is a selection and interrupts when there is
-  // none; Ctrl-Shift-C only ever copies. Tab is left to the browser, which
-  // moves the focus out of the terminal.
+  // none; Ctrl-Shift-C only ever copies. Ctrl-V is the browser's paste, as
+  // Ctrl-Shift-V and the context menu are (xterm would send it as the byte
+  // 0x16, which the calculator has no use for). Tab is left to the
+  // browser, which moves the focus out of the terminal.
   term.attachCustomKeyEventHandler(event => {
     if (event.key === "Tab") return false;
+    const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey;
+    const ctrlV = plainCtrl && (event.key === "v" || event.key === "V" || event.code === "KeyV");
+    if (ctrlV) return false;
     // Keys that would move the text area's caret mean nothing in line mode;
     // the caret stays at the end, where the line being typed ends.
     if (event.type === "keydown" && /^(Arrow|Home$|End$)/.test(event.key)) event.preventDefault();
-    const ctrlC = event.ctrlKey && !event.altKey && !event.metaKey
-        && (event.key === "c" || event.key === "C" || event.code === "KeyC");
+    const ctrlC = plainCtrl && (event.key === "c" || event.key === "C" || event.code === "KeyC");
     if (!ctrlC) return true;
     if (!event.shiftKey && !term.hasSelection()) return true;  // the interrupt
     if (event.type === "keydown") {

@@ -4,10 +4,11 @@
 import { takeKeys } from "./keys.js";
 import { keepForOffline } from "./offline.js";
 import { Runs } from "./run.js";
-import { say, setState } from "./status.js";
+import { reserveRoom, say, setState } from "./status.js";
 import { openTerminal } from "./terminal.js";
-import { LOADING_FAILED } from "./texts.js";
+import { ENDS, LOADING_FAILED, WAITING } from "./texts.js";
 
+reserveRoom([WAITING, ...ENDS]);
 const { term, width } = openTerminal(document.getElementById("terminal"));
 const runs = new Runs(term, width);
 takeKeys(term, runs);

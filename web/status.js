@@ -25,3 +25,22 @@ export function setState(state) {
 }
 
 export const state = () => document.body.dataset.state;
+
+// Every text the status can come to say lies unseen in the status's own
+// grid cell, so the status is as tall as its longest text at the page's
+// width, whatever the font: no status moves what is under it.
+export function reserveRoom(texts) {
+  const status = document.getElementById("status");
+  for (const [ja, en] of texts) {
+    const room = document.createElement("span");
+    room.className = "status-text status-room";
+    room.setAttribute("aria-hidden", "true");
+    for (const [lang, text] of [["ja", ja], ["en", en]]) {
+      const line = document.createElement("span");
+      line.lang = lang;
+      line.textContent = text;
+      room.append(line);
+    }
+    status.append(room);
+  }
+}

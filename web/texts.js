@@ -45,3 +45,9 @@ export function endOfRun(how, errorText) {
   }[how];
   return [ja + AGAIN[0], en + AGAIN[1]];
 }
+
+// Every end of a run the status can announce.
+export const ENDS = [
+  ...["normal", "interrupt", "error"].map(how => endOfRun(how, "")),
+  ...[...FAULTS.keys()].map(message => endOfRun("fault", message)),
+];

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""The ways text reaches the page, in headless Chromium, against the native
-program on a pseudo-terminal (the fixtures of browser_fixtures.py):
+"""The ways text reaches the page, in each browser engine, against the
+native program on a pseudo-terminal (the fixtures of browser_fixtures.py):
 
-    python3 tests/web/test_input.py --site build-web/web --single build-web/shisoku.html \\
-        --program build/shisoku-utf8
+    python3 tests/web/test_input.py [--engine chromium|firefox|webkit] \\
+        [--node-modules build-web/npm/node_modules] --site build-web/web \\
+        --single build-web/shisoku.html --program build/shisoku-utf8
 
 Text sent as an input event with no key before it (CDP Input.insertText,
 as dictation, character pickers and some soft keyboards send it), composed
 by an input method (CDP Input.imeSetComposition, then the commit), and by
 Android's path (a keydown of key code 229, then the text); an
 autocorrection replacing a word of the typed line; a pasted tab; and a
-resize in the middle of a typed line. Each must reach the typed line once,
+resize in the middle of a typed line; Ctrl-V and Ctrl-Shift-V, each a real
+clipboard paste, and (in Chromium) a constructed paste event. Each must reach the typed line once,
 echoed once and folded as typed text is: the screen is compared with the
 native program's, given what the page hands over.
 """
@@ -49,7 +51,7 @@ class InputPage(web.Page):
         if kind not in ("insert", "compose", "android"):
             return super().send(step)
         before = self.waits()
-        self.textarea()  # the focus is in the terminal
+        self.focus_terminal()
         if kind == "insert":
             self.case.cdp("Input.insertText", text=text)
         elif kind == "compose":
@@ -62,21 +64,20 @@ class InputPage(web.Page):
             # first, then the text goes into the text area.
             for c in text:
                 self.js("""
-                    const area = arguments[0];
+                    const area = document.querySelector('.xterm-helper-textarea');
                     const key = type => {
                       const event = new KeyboardEvent(type, {key: 'Unidentified', bubbles: true});
                       Object.defineProperty(event, 'keyCode', {get: () => 229});
                       area.dispatchEvent(event);
                     };
                     key('keydown');
-                    document.execCommand('insertText', false, arguments[1]);
-                    key('keyup');""", self.textarea(), c)
+                    document.execCommand('insertText', false, arguments[0]);
+                    key('keyup');""", c)
         if "\r" in text:
             self.wait_for(lambda: self.waits() > before or self.state() == "ended")
         # The page takes some of these after a zero timeout, as xterm does:
         # a zero timeout set now runs after theirs.
-        self.driver.execute_async_script(
-            "setTimeout(arguments[arguments.length - 1], 0)")
+        self.driver.js_async("setTimeout(arguments[arguments.length - 1], 0)")
         self.settled()
 
     def resize(self, cols):
@@ -98,6 +99,7 @@ class Input(web.Browser):
             self.assertEqual(page.rows(), native.rows(), f"after step {number}: {step}")
         return page, native
 
+    @web.needs("input method")
     def test_with_the_screen_reader_mode_off_xterm_takes_the_text_alone(self):
         page = InputPage(self)
         page.js("window.shisoku.term.options.screenReaderMode = false")
@@ -118,6 +120,9 @@ class Input(web.Browser):
                                         android("4"), web.paste(" 1\n")],
         }
         for name, steps in sessions.items():
+            if not web.can("input method") and any(kind in ("insert", "compose")
+                                                   for kind, _ in steps):
+                continue  # web.CANNOT["input method"] says why
             with self.subTest(name):
                 page, native = self.session(steps)
                 self.assertEqual(page.end(), ("normal", 0))
@@ -131,6 +136,8 @@ class Input(web.Browser):
                          compose("ｰ１｡５"), ENTER, web.keys("1\r")],
             "pasted": [web.keys("3\r"), web.paste("ー２。５\nｰ１｡５\n−1\n")],
         }.items():
+            if name == "composed" and not web.can("input method"):
+                continue  # web.CANNOT["input method"] says why
             with self.subTest(name):
                 page, native = self.session(steps)
                 self.assertIn(web.result("ResultMultiply", "-2.500", "-1.500", "3.750"),
@@ -144,14 +151,14 @@ class Input(web.Browser):
         # The browser's replacement of the last word, as its spelling
         # checker sends it: the word selected, then insertReplacementText.
         page.js("""
-            const area = arguments[0];
+            const area = document.querySelector('.xterm-helper-textarea');
             const start = area.value.lastIndexOf(' ') + 1;
             area.setSelectionRange(start, area.value.length);
             const event = new InputEvent('beforeinput', {inputType: 'insertReplacementText',
                 data: '30', bubbles: true, cancelable: true});
             if (area.dispatchEvent(event)) area.setRangeText('30', start, area.value.length, 'end');
             area.dispatchEvent(new InputEvent('input', {inputType: 'insertReplacementText',
-                data: '30', bubbles: true}));""", page.textarea())
+                data: '30', bubbles: true}));""")
         page.settled()
         self.assertEqual(page.rows()[-1], web.utf8("XPrompt") + "2 30")
         page.send(ENTER)
@@ -207,20 +214,41 @@ class Input(web.Browser):
 
     def test_turning_the_phone_keeps_the_typed_line(self):
         # The columns the page chooses itself, as the window narrows.
-        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
         digits = "1234567890" * 6
         x_prompt = web.utf8("XPrompt")
+        self.use_screen({"width": 900, "height": 800, "deviceScaleFactor": 1, "mobile": False},
+                        touch_screen=False)
         page = InputPage(self, cols=None)
         page.send(web.keys("1\r"))
         page.send(web.paste(digits))
         self.assertEqual(page.rows()[-1], x_prompt + digits)
-        self.cdp("Emulation.setDeviceMetricsOverride", **web.PHONE)
+        self.use_screen(web.PHONE)
         page.wait_for(lambda: page.cols() < web.COLS)
         page.settled()
         cols = page.cols()
         self.assertEqual(page.rows()[-2:], [(x_prompt + digits)[:cols], (x_prompt + digits)[cols:]])
         page.send(web.keys("\x7f" * 65))
         self.assertEqual(page.rows()[-1], x_prompt)
+
+    def test_every_paste_key_pastes(self):
+        # Ctrl-V and Ctrl-Shift-V, each a real paste of a clipboard that a
+        # real Ctrl-C filled; Ctrl-V is no byte 0x16 in the typed line.
+        page, native = self.session([web.keys("3\r"), web.paste("2\n"),
+                                     web.paste("5\n", key="ctrl-shift-v")])
+        self.assertIn(web.result("ResultMultiply", "2.000", "5.000", "10.000"), page.rows())
+
+    @web.needs("synthetic paste")
+    def test_a_constructed_paste_event(self):
+        page, native = self.session([web.keys("1\r")])
+        page.js("""
+            const data = new DataTransfer();
+            data.setData('text/plain', '2 3\\n');
+            document.querySelector('.xterm-helper-textarea').dispatchEvent(new ClipboardEvent(
+                'paste', {clipboardData: data, bubbles: true, cancelable: true}));""")
+        page.wait_for(lambda: page.waits() > 2)
+        page.settled()
+        native.send(web.paste("2 3\n"))
+        self.assertEqual(page.rows(), native.rows())
 
     def test_a_pasted_tab_as_the_native_terminal_shows_it(self):
         # A tab taken back, so that X is 25; X and Y on one line, a tab

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""The page at every screen size and font setting, in headless Chromium.
+"""The page at every screen size and font setting, in each browser engine.
 
-    python3 tests/web/test_layout.py --site build-web/web --single build-web/shisoku.html \\
-        --program build/shisoku-utf8 [--screenshots build-web/screenshots]
+    python3 tests/web/test_layout.py [--engine chromium|firefox|webkit] \\
+        [--node-modules build-web/npm/node_modules] --site build-web/web \\
+        --single build-web/shisoku.html --program build/shisoku-utf8 \\
+        [--screenshots build-web/screenshots]
 
 Sessions long enough to scroll are compared with the native program on a
 pseudo-terminal of the page's columns and rows, the whole buffer with its
 scrollback (rows change nothing the program writes). At each screen size
 the cursor line, the touch keys and the status must be inside the visual
-viewport; under each font setting no glyph may be wider than its cell;
-and on a slow connection nothing may move when the program starts.
+viewport, and the end of a faulted run may change neither the terminal's
+rows nor the place of any part; under each font setting no glyph may be
+wider than its cell;
+and on a slow connection (a server that answers slowly) nothing may move
+when the program starts.
 """
 
 import os
@@ -19,7 +24,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_fixtures import (  # noqa: E402
-    Browser, By, NativeTerminal, Page, keys, main, paste, touch)
+    PAGE_LOAD_SECONDS, PATHS, Browser, NativeTerminal, Page, can, keys, main, needs, paste,
+    serve, touch)
 
 ENTER = "\r"
 # Five sums with their answers, then a division by zero: past 24 rows.
@@ -33,13 +39,6 @@ def screen_size(width, height, scale=2, mobile=True):
 
 
 class Layout(Browser):
-    def use_screen(self, size, touch_screen=True):
-        self.cdp("Emulation.setDeviceMetricsOverride", **size)
-        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
-        if touch_screen:
-            self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-            self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
-
     def compare_scrolled(self, page, native, steps):
         """Each step into both sides; the whole buffers must match."""
         for number, step in enumerate(steps, 1):
@@ -123,12 +122,21 @@ class ScreenSizes(Layout):
         "zoom-200": (screen_size(640, 400, 2, False), False),
     }
 
+    PLACES = """
+        return [window.shisoku.term.rows, window.shisoku.term.cols].concat(
+          ['terminal', 'touch-keys', 'end-row', 'help'].map(id => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height].map(Math.round).join(' ');
+          }));"""
+
     def test_the_cursor_the_keys_and_the_status_stay_in_view(self):
         for name, (size, touch_screen) in self.SIZES.items():
             with self.subTest(name):
                 self.use_screen(size, touch_screen)
                 page = Page(self, rows=None, cols=None)
-                shown = ["cursor", "#status"] + (["#touch-keys"] if touch_screen else [])
+                shown = ["cursor", "#status"] + (["#touch-keys"] if touch_screen
+                                                 and can("touch") else [])
+                places = page.js(self.PLACES)
                 native = self.native_for(page)
                 for step in SCROLLING[:-1]:
                     self.compare_scrolled(page, native, [step])
@@ -136,9 +144,13 @@ class ScreenSizes(Layout):
                 self.compare_scrolled(page, native, SCROLLING[-1:])
                 self.assertEqual(page.end(), ("fault", 1))
                 self.assertEqual(self.outside_the_view(page, ["#status", "#again"]), [])
+                # The fault's status and New run took the room kept for them:
+                # the terminal's rows and every part stayed where they were.
+                self.assertEqual(page.js(self.PLACES), places)
                 page.screenshot(f"layout-{name}.png")
                 self.doCleanups()
 
+    @needs("pinch zoom")
     def test_a_pinch_zoom_keeps_the_rows(self):
         self.use_screen(screen_size(375, 667))
         page = Page(self, rows=None, cols=None)
@@ -157,10 +169,10 @@ class ScreenSizes(Layout):
         rows = page.js("return window.shisoku.term.rows")
         self.compare_scrolled(page, native, SCROLLING[:3])
         # The keyboard leaves 367 px of the 667 in view.
-        self.cdp("Emulation.setDeviceMetricsOverride", **screen_size(375, 367))
+        self.driver.viewport(screen_size(375, 367), can("touch"))
         page.settled()
         self.assertLess(page.js("return window.shisoku.term.rows"), rows)
-        shown = ["cursor", "#touch-keys", "#status"]
+        shown = ["cursor", "#status"] + (["#touch-keys"] if can("touch") else [])
         self.assertEqual(self.outside_the_view(page, shown), [])
         page.send(keys("2 7"))
         self.assertEqual(self.outside_the_view(page, shown), [])
@@ -169,6 +181,7 @@ class ScreenSizes(Layout):
         self.compare_scrolled(page, native, [keys(" 3" + ENTER), keys("1" + ENTER)])
         self.assertEqual(page.end(), ("normal", 0))
 
+    @needs("touch")
     def test_after_the_end_only_enter_is_a_live_touch_key(self):
         self.use_screen(screen_size(375, 667))
         page = Page(self, rows=None, cols=None)
@@ -178,18 +191,19 @@ class ScreenSizes(Layout):
         self.assertEqual(page.end(), ("normal", 0))
         self.assertEqual(page.js(live), [False, False, True])
         before = page.waits()
-        self.driver.find_element(By.CSS_SELECTOR, '#touch-keys [data-key="enter"]').click()
+        self.driver.click('#touch-keys [data-key="enter"]')
         page.wait_for_prompt(before)
         self.assertEqual(page.js(live), [True, True, True])
 
     def test_the_controls_have_japanese_names(self):
         page = Page(self, rows=24)
-        self.assertEqual(page.textarea().get_attribute("aria-label"), "端末の入力")
+        self.assertEqual(page.textarea_attribute("aria-label"), "端末の入力")
         self.assertIn("キー", page.js(
             "return document.getElementById('touch-keys').getAttribute('aria-label')"))
         self.assertIn("もう一度", page.js("return document.getElementById('again').textContent"))
 
 
+@needs("font settings")
 class FontSetting:
     """A font setting of the user's (prefs), in a browser of its own; the
     font size the terminal then has where 80 columns fit (size); whether
@@ -240,7 +254,8 @@ class DefaultFontSize32(FontSetting, Layout):
 
 
 class SlowConnection(Layout):
-    GEOMETRY = """
+    # From the first frame on, the place of each part, each time it changes.
+    GEOMETRY = b"""<script>
         window.geometries = [];
         const sample = () => {
           if (document.getElementById('help')) {
@@ -255,27 +270,21 @@ class SlowConnection(Layout):
           }
           if (document.body?.dataset.state !== 'waiting') requestAnimationFrame(sample);
         };
-        requestAnimationFrame(sample);"""
+        requestAnimationFrame(sample);</script>"""
 
     def test_nothing_moves_when_the_program_starts(self):
         self.use_screen(screen_size(375, 667))
-        self.cdp("Network.enable")
-        self.addCleanup(self.cdp, "Network.disable")
-        self.cdp("Network.setCacheDisabled", cacheDisabled=True)
-        self.cdp("Network.emulateNetworkConditions", offline=False, latency=400,
-                 downloadThroughput=400_000 / 8, uploadThroughput=400_000 / 8)
-        self.addCleanup(self.cdp, "Network.emulateNetworkConditions", offline=False,
-                        latency=0, downloadThroughput=-1, uploadThroughput=-1)
-        script = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=self.GEOMETRY)
-        self.addCleanup(self.cdp, "Page.removeScriptToEvaluateOnNewDocument",
-                        identifier=script["identifier"])
-        self.driver.set_page_load_timeout(120)
-        self.driver.get(self.url)
-        deadline = time.monotonic() + 120
-        while self.driver.execute_script("return document.body.dataset.state") != "waiting":
+        # A server of its own: 400 ms for each answer, then 400 kbit/s;
+        # nothing from a cache.
+        server = serve(PATHS.site, cached=False, slow=True, script=self.GEOMETRY)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        self.driver.get(f"http://127.0.0.1:{server.server_address[1]}/")
+        deadline = time.monotonic() + PAGE_LOAD_SECONDS
+        while self.driver.js("return document.body.dataset.state") != "waiting":
             self.assertLess(time.monotonic(), deadline, "no prompt")
             time.sleep(0.1)
-        geometries = self.driver.execute_script("return window.geometries")
+        geometries = self.driver.js("return window.geometries")
         self.assertEqual(geometries[0]["state"], "loading")
         self.assertEqual([g["parts"] for g in geometries], [geometries[0]["parts"]],
                          "the layout moved")

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""The web site in headless Chromium, against the native program on a
-pseudo-terminal.
+"""The web site in a browser engine (Chromium, Firefox or WebKit), against
+the native program on a pseudo-terminal.
 
-    python3 tests/web/test_web.py --site build-web/web --single build-web/shisoku.html \\
-        --program build/shisoku-utf8 [--screenshots build-web/screenshots]
+    python3 tests/web/test_web.py [--engine chromium|firefox|webkit] \\
+        [--node-modules build-web/npm/node_modules] --site build-web/web \\
+        --single build-web/shisoku.html --program build/shisoku-utf8 \\
+        [--screenshots build-web/screenshots]
 
 Each session is a list of steps: keys typed one by one into the page's
-terminal (and written to the pty), a pasted text, Ctrl-C or Ctrl-D, a touch
+terminal (and written to the pty), a text pasted from the clipboard with a
+real Ctrl-V (or Ctrl-Shift-V), Ctrl-C or Ctrl-D, a touch
 key, or a selection copied with Ctrl-C. After each step both sides are left
 until they wait again (or end). The page's screen is the text of xterm's
 rows in the DOM; the native one is what a terminal emulator (pyte) makes of
@@ -20,9 +23,11 @@ page hands over: full-width number characters in their ASCII forms, nothing
 for a Ctrl-C that copied a selection.
 
 Sessions run at 80 columns on a desktop window and at the columns the page
-chooses on a 375 by 700 phone with a touch screen. The page is also opened
-from disk as the single file, reloaded with the server gone, read through
-Chromium's accessibility tree, driven by keyboard alone, and shown light.
+chooses on a 375 by 700 phone (with a touch screen where the engine has
+one). The page is also opened from disk as the single file, reloaded with
+the server gone, read through xterm's mirror of the rows (and Chromium's
+accessibility tree), driven by keyboard alone, and shown light; what it
+throws or reports as an error fails the test.
 
 Widths are checked against the Shift-JIS catalogue: there a character's
 byte count is its column count, so each prompt must leave the cursor that
@@ -38,7 +43,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_fixtures import *  # noqa: E402,F401,F403  (the shared fixtures)
-from browser_fixtures import PATHS, main  # noqa: E402
+from browser_fixtures import PATHS, can, main, needs  # noqa: E402
 
 # --- the sessions -------------------------------------------------------------
 
@@ -81,6 +86,8 @@ SESSIONS = {
     "a full-width letter is no number": ([keys("1" + ENTER), keys("Ａ" + ENTER)], "normal", 0),
     "a selection copied, then Ctrl-C": (
         [keys("2" + ENTER), COPY_A_ROW, keys("5"), CTRL_C], "interrupt", 1),
+    # A real paste with Ctrl-V, whole answers in one.
+    "a multiplication pasted with Ctrl-V": ([paste("3\n2\n5\n1\n")], "normal", 0),
 }
 
 
@@ -107,13 +114,11 @@ class Phone(Browser):
     own choice, and the native program runs with that many."""
 
     def setUp(self):
-        self.cdp("Emulation.setDeviceMetricsOverride", **PHONE)
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        self.addCleanup(self.cdp, "Emulation.setTouchEmulationEnabled", enabled=False)
-        self.addCleanup(self.cdp, "Emulation.clearDeviceMetricsOverride")
+        super().setUp()
+        self.use_screen(PHONE)
 
     def no_sideways_scroll(self):
-        widths = self.driver.execute_script(
+        widths = self.driver.js(
             "return [document.documentElement.scrollWidth, innerWidth]")
         self.assertLessEqual(widths[0], widths[1], "the page scrolls sideways")
 
@@ -132,6 +137,8 @@ class Phone(Browser):
             "Ctrl-D by touch at the menu": ([touch("ctrl-d")], "normal", 0),
         }
         for name, (steps, how, status) in sessions.items():
+            if not can("touch") and any(kind == "touch" for kind, _ in steps):
+                continue  # CANNOT["touch"] says why
             with self.subTest(name):
                 page = self.run_session(steps, how, status, {"cols": None})
                 self.assertTrue(32 <= page.cols() < COLS, page.cols())
@@ -146,7 +153,7 @@ class Phone(Browser):
                     self.assert_inside_the_box(page)
 
     def assert_inside_the_box(self, page):
-        outside = self.driver.execute_script("""
+        outside = self.driver.js("""
             const box = document.getElementById('terminal').getBoundingClientRect();
             return Array.from(document.querySelectorAll('.xterm-rows > div'), row => {
                 const range = document.createRange();
@@ -156,19 +163,24 @@ class Phone(Browser):
               .length""")
         self.assertEqual(outside, 0, "text outside the terminal's box")
 
+    @needs("touch")
     def test_the_touch_keys_and_the_keyboard(self):
         page = Page(self, rows=24, cols=None)
-        self.assertTrue(self.driver.find_element(By.ID, "touch-keys").is_displayed())
+        self.assertTrue(page.js(
+            "return document.getElementById('touch-keys').getBoundingClientRect().height > 0"))
         # The ordinary text keyboard, not a numeric one without - e or space.
-        self.assertIsNone(page.textarea().get_attribute("inputmode"))
+        self.assertIsNone(page.textarea_attribute("inputmode"))
         self.no_sideways_scroll()
         page.send(keys("4 17 16 1" + ENTER))
         page.screenshot("web-phone.png")
 
     def test_below_32_columns_the_font_gets_smaller(self):
-        self.cdp("Emulation.setDeviceMetricsOverride", **{**PHONE, "width": 240})
+        self.use_screen({**PHONE, "width": 240})
         page = Page(self, rows=24, cols=None)
-        self.assertEqual(page.cols(), 32)
+        # At least 32 columns: the font goes down a pixel at a time, so the
+        # first size that gives 32 may give a few more, as the engine's
+        # glyphs measure.
+        self.assertGreaterEqual(page.cols(), 32)
         self.assertLess(page.js("return window.shisoku.term.options.fontSize"), 16)
         self.no_sideways_scroll()
         page.send(keys("1" + ENTER))
@@ -238,7 +250,7 @@ class Keyboard(Browser):
         self.assertIn("xterm-helper-textarea", page.focused())
         help_top = page.js(
             "return document.getElementById('help').getBoundingClientRect().top + scrollY")
-        page.textarea().send_keys(Keys.TAB)
+        page.driver.type("\t")
         self.assertNotIn("xterm-helper-textarea", page.focused())
         page.js("window.shisoku.term.focus()")
         page.send(keys("4 1 0" + ENTER))
@@ -246,12 +258,13 @@ class Keyboard(Browser):
         self.assertIn("The calculator stopped: division by zero", page.status_text())
         self.assertIn("press Enter or New run to start again", page.status_text())
         # New run appears without moving the help.
-        self.assertTrue(self.driver.find_element(By.ID, "again").is_displayed())
+        self.assertEqual(page.js("return getComputedStyle(document.getElementById('again'))"
+                                 ".visibility"), "visible")
         self.assertEqual(help_top, page.js(
             "return document.getElementById('help').getBoundingClientRect().top + scrollY"))
         # Enter in the terminal starts a new run.
         before = page.waits()
-        page.textarea().send_keys(Keys.ENTER)
+        page.send(keys(ENTER))
         page.wait_for_prompt(before)
         self.assertEqual(page.rows()[-1], utf8("ChoicePrompt"))
         self.assertIn("Waiting for your input", page.status_text())
@@ -260,14 +273,13 @@ class Keyboard(Browser):
         self.assertIn("Ctrl-C", page.status_text())
         # Tab goes to New run, Shift-Tab back to the terminal; Enter on a
         # focused New run starts a new run.
-        page.textarea().send_keys(Keys.TAB)
+        page.driver.type("\t")
         self.assertEqual(page.focused(), "again")
-        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB) \
-            .key_up(Keys.SHIFT).perform()
+        page.driver.chord("\t", ctrl=False, shift=True)
         self.assertIn("xterm-helper-textarea", page.focused())
-        page.textarea().send_keys(Keys.TAB)
+        page.driver.type("\t")
         before = page.waits()
-        self.driver.switch_to.active_element.send_keys(Keys.ENTER)
+        page.driver.type(ENTER)
         page.wait_for_prompt(before)
         self.assertEqual(page.rows(), NativeFirstScreen.rows())
 
@@ -320,7 +332,7 @@ class Runs(Browser):
         self.assertEqual(page.end(), ("interrupt", 1))
         self.assertIn("You stopped the calculator with Ctrl-C", page.status_text())
         before = page.waits()
-        self.driver.find_element(By.ID, "again").click()
+        self.driver.click("#again")
         page.wait_for_prompt(before)
         # A fresh program has had no choice and no answer: input that is no
         # number at the menu is a rejected choice (not the subtraction
@@ -358,6 +370,7 @@ class Runs(Browser):
 
 
 class ScreenReaders(Browser):
+    @needs("accessibility tree")
     def test_the_dialogue_reaches_the_accessibility_tree(self):
         page = Page(self, rows=24)
         page.send(keys("4 17 16 1" + ENTER))
@@ -386,6 +399,46 @@ class ScreenReaders(Browser):
         self.assertEqual(page.js("return document.getElementById('status-en').lang"), "en")
 
 
+    def test_the_mirror_of_the_rows_and_the_live_regions(self):
+        # What a screen reader reads in every engine: xterm's mirror of the
+        # rows (the rows themselves are hidden from it), its live region,
+        # and the page's status.
+        page = Page(self, rows=24)
+        page.send(keys("4 17 16 1" + ENTER))
+        expected = [utf8("MenuAdd"), result("ResultDivide", "17.000", "16.000", "1.063")]
+        page.wait_for(lambda: all(text in page.js(
+            "return Array.from(document.querySelectorAll('.xterm-accessibility-tree > div'),"
+            " row => row.textContent.trimEnd())") for text in expected))
+        self.assertEqual(page.js(
+            "return document.querySelector('.xterm-rows').getAttribute('aria-hidden')"), "true")
+        self.assertEqual(page.js(
+            "return document.querySelector('.xterm .live-region').getAttribute('aria-live')"),
+            "assertive")
+        self.assertEqual(page.js("return document.getElementById('status').getAttribute('role')"),
+                         "status")
+        self.assertIn("The calculator finished", page.status_text())
+        # The status's unseen room is no part of what is read.
+        self.assertEqual(set(page.js("""return Array.from(document.querySelectorAll(
+            '#status .status-room'), room => room.getAttribute('aria-hidden'))""")), {"true"})
+
+
+class PageErrors(Browser):
+    def test_a_planted_error_is_caught(self):
+        page = Page(self, rows=24)
+        # As one of the page's own scripts: a driver's script may have its
+        # errors hidden (Chromium says "Script error.") or its promises kept.
+        page.js("""const script = document.createElement('script');
+            script.textContent = "setTimeout(() => { throw new Error('planted'); }, 0);"
+              + "Promise.reject(new Error('planted rejection'));"
+              + "console.error('planted report');";
+            document.head.append(script);""")
+        page.wait_for(lambda: len(page.js("return window.pageErrors")) == 3)
+        self.assertTrue(all("planted" in error for error in page.js("return window.pageErrors")))
+        with self.assertRaises(AssertionError):
+            self.check_page_errors()
+        page.js("window.pageErrors.length = 0")
+
+
 class Themes(Browser):
     def colours(self, page):
         return page.js("""
@@ -397,6 +450,7 @@ class Themes(Browser):
                     light(rgb(getComputedStyle(document.querySelector('.xterm-rows'))
                               .color))];""")
 
+    @needs("colour scheme")
     def test_light_and_dark(self):
         self.addCleanup(self.cdp, "Emulation.setEmulatedMedia", features=[])
         for scheme, expected in (("dark", [False, False, True]),
@@ -433,16 +487,43 @@ class Site(Browser):
         self.assertLess(total, SIZE_LIMIT_BYTES)
         self.assertLess(single, SIZE_LIMIT_BYTES)
         page = Page(self, rows=24)
-        page.wait_for(lambda: self.driver.execute_script(
+        page.wait_for(lambda: self.driver.js(
             "return performance.getEntriesByName('shisoku-first-prompt').length"))
-        first = self.driver.execute_script(
+        first = self.driver.js(
             "return performance.getEntriesByName('shisoku-first-prompt')[0].startTime")
         print(f"first prompt {first:.0f} ms after navigation", file=sys.stderr)
         self.assertLess(first, FIRST_SCREEN_LIMIT_MS)
         # Nothing but the site itself was asked for.
-        origins = self.driver.execute_script(
+        origins = self.driver.js(
             "return performance.getEntriesByType('resource').map(e => new URL(e.name).origin)")
         self.assertEqual(set(origins) - {self.url.rstrip("/")}, set())
+
+    def test_the_help_keeps_its_line_breaks(self):
+        # Each line of the help's source starts a line on the page (so no
+        # sentence is joined to the next by a space): the first character
+        # after each line break is drawn below the last one before it.
+        page = Page(self, rows=24)
+        joined = page.js("""
+            const joined = [];
+            for (const p of document.querySelectorAll('#help p')) {
+              const text = p.firstChild;
+              const at = (i, n) => {
+                const range = document.createRange();
+                range.setStart(text, i);
+                range.setEnd(text, i + n);
+                const rects = range.getClientRects();
+                return rects[rects.length - 1];
+              };
+              for (const match of text.data.trim().matchAll(/\\n/g)) {
+                const i = match.index + text.data.indexOf(text.data.trim()[0]);
+                if (at(i + 1, 1).top < at(i - 1, 1).bottom - 0.5)
+                  joined.push(text.data.slice(i - 5, i + 5));
+              }
+            }
+            return joined;""")
+        self.assertEqual(joined, [])
+        self.assertGreater(page.js("""return Array.from(document.querySelectorAll('#help p'),
+            p => p.textContent.trim().split('\\n').length - 1).reduce((a, b) => a + b)"""), 10)
 
     def test_the_licences_are_in_the_site(self):
         page = Page(self, rows=24)
@@ -458,24 +539,24 @@ class Site(Browser):
 
 class FromDisk(Browser):
     def test_the_single_file_runs_from_disk(self):
-        url = pathlib.Path(PATHS.single).as_uri()
+        url = pathlib.Path(PATHS.single_hooked).as_uri()
         self.run_session(SESSIONS["division, then stop"][0], "normal", 0, {"url": url})
-        resources = self.driver.execute_script(
+        resources = self.driver.js(
             "return performance.getEntriesByType('resource').map(e => e.name)")
         self.assertEqual(resources, [])
-        self.assertTrue(self.driver.execute_script("return location.protocol") == "file:")
+        self.assertTrue(self.driver.js("return location.protocol") == "file:")
         # Its licences are in it.
         for anchor in ("licence-shisoku", "licence-xterm", "licence-addon-fit"):
-            self.assertIn("Permission is hereby granted", self.driver.execute_script(
+            self.assertIn("Permission is hereby granted", self.driver.js(
                 "return document.getElementById(arguments[0]).textContent", anchor))
 
     def test_index_html_from_disk_says_why_it_cannot_run(self):
         self.driver.get(pathlib.Path(PATHS.site, "index.html").as_uri())
         deadline = time.monotonic() + TIMEOUT_SECONDS
-        while self.driver.execute_script("return document.body.dataset.state") != "failed":
+        while self.driver.js("return document.body.dataset.state") != "failed":
             self.assertLess(time.monotonic(), deadline, "no message")
             time.sleep(0.01)
-        status = self.driver.execute_script(
+        status = self.driver.js(
             "return document.getElementById('status-en').textContent")
         self.assertIn("cannot run opened from a file", status)
         self.assertIn("shisoku.html", status)
@@ -483,6 +564,7 @@ class FromDisk(Browser):
         self.assertIn("in a build", status)
         self.assertIn("in a release", status)
 
+    @needs("scripts off")
     def test_without_javascript_the_page_says_it_needs_it(self):
         self.cdp("Emulation.setScriptExecutionDisabled", value=True)
         self.addCleanup(self.cdp, "Emulation.setScriptExecutionDisabled", value=False)
@@ -499,22 +581,19 @@ class FromDisk(Browser):
 
 class Offline(Browser):
     def test_reloaded_with_the_server_gone(self):
-        # A server of its own, which this test takes down.
-        server = serve(PATHS.site)
+        # A server of its own, which this test takes down, whose answers no
+        # HTTP cache keeps: only the page's own cache can answer.
+        server = serve(PATHS.site, cached=False)
         url = f"http://127.0.0.1:{server.server_address[1]}/"
         page = Page(self, rows=24, url=url)
         page.wait_for(lambda: page.js("return navigator.serviceWorker.controller !== null"))
         build = re.search(r'const CACHE = "([^"]+)"',
                           pathlib.Path(PATHS.site, "sw.js").read_text()).group(1)
-        self.assertEqual(self.driver.execute_async_script(
+        self.assertEqual(self.driver.js_async(
             "caches.keys().then(arguments[arguments.length - 1])"), [build])
         server.shutdown()
         server.server_close()
-        # Only the page's own cache may answer: not the browser's HTTP cache.
-        self.cdp("Network.enable")
-        self.addCleanup(self.cdp, "Network.disable")
-        self.cdp("Network.setCacheDisabled", cacheDisabled=True)
-        self.assertFalse(self.driver.execute_async_script("""
+        self.assertFalse(self.driver.js_async("""
             fetch('not-in-the-site.txt').then(() => arguments[0](true),
                                               () => arguments[0](false))"""))
         page = Page(self, rows=ROWS, url=url)
