@@ -125,7 +125,8 @@ TEST(Sessions, FaultLosesWhatWasStillHeld) {
 // device too: it reads as far. A fault ends as always; the normal end says
 // why it could not write, and ends with status 1.
 TEST(Sessions, FullDeviceFailsTheNormalEnd) {
-  const std::string program = Setting("SHISOKU_PROGRAM", SHISOKU_PROGRAM);
+  const std::string program =
+      TextFromEnvironment("SHISOKU_PROGRAM", SHISOKU_PROGRAM);
   const std::string name = program.substr(program.find_last_of("/\\") + 1);
   const std::string failed = name.substr(0, name.find('.')) +
                              ": cannot write standard output: No space left "
