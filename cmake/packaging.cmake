@@ -162,20 +162,20 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${shisoku_debian_revision})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # The package's architecture, and where the C library the programs link
-# lies when dpkg does not know it: for a cross build with the
-# libc6-<arch>-cross package, that package's folder (the toolchain files'
-# SHISOKU_CROSS_SHLIBS_FOLDER); the system's own multiarch one otherwise.
+# lies when dpkg does not know it, for a cross build: the toolchain files'
+# SHISOKU_CROSS_SHLIBS_OPTION for dpkg-shlibdeps (the sysroot's, or the
+# libc6-<arch>-cross package's folder); none for the native build.
 if(CMAKE_CROSSCOMPILING)
   execute_process(
     COMMAND dpkg-architecture -t${SHISOKU_CROSS_TRIPLET} -qDEB_HOST_ARCH
     OUTPUT_VARIABLE shisoku_deb_architecture
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  set(shisoku_library_folder "${SHISOKU_CROSS_SHLIBS_FOLDER}")
+  set(shisoku_library_option "${SHISOKU_CROSS_SHLIBS_OPTION}")
 else()
   execute_process(COMMAND dpkg --print-architecture
                   OUTPUT_VARIABLE shisoku_deb_architecture
                   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  set(shisoku_library_folder "")
+  set(shisoku_library_option "")
 endif()
 if(NOT shisoku_deb_architecture MATCHES "^[a-z0-9]+$")
   message(STATUS "no Debian architecture for ${CMAKE_SYSTEM_PROCESSOR} "
@@ -233,8 +233,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   file(REMOVE_RECURSE "${folder}")
   file(WRITE "${folder}/debian/control" "")
   set(options -O)
-  if(NOT "@shisoku_library_folder@" STREQUAL "")
-    list(APPEND options "-l@shisoku_library_folder@")
+  if(NOT "@shisoku_library_option@" STREQUAL "")
+    list(APPEND options "@shisoku_library_option@")
   endif()
   foreach(program @shisoku_packaged_programs@)
     list(APPEND options -e "${program}")

@@ -7,7 +7,7 @@ the release to carry beside its programs (doc/release.md says why).
 CONTENTS.json is what tools/linked_packages.py printed. For each C library
 package linked statically, its source package at the version linked and,
 when Debian built it from another source package (a cross C library's
-Built-Using glibc), that one too. Each is fetched once, with apt-get
+Built-Using glibc, as CONTENTS.json gives it), that one too. Each is fetched once, with apt-get
 source from an apt configuration of its own in CACHE (deb-src entries for
 this machine's Debian release on deb.debian.org), and every file the .dsc
 lists is checked each time it is used: the .dsc against the SHA-256 of the
@@ -40,11 +40,8 @@ def wanted(contents):
         if not release_facts.C_LIBRARY.match(entry["package"]):
             continue
         pairs.append((entry["source"], entry["source_version"]))
-        built_using = subprocess.run(
-            ["dpkg-query", "-W", "-f", "${Built-Using}",
-             f"{entry['package']}:{entry['architecture']}"],
-            capture_output=True, text=True, check=True).stdout
-        for name, version in re.findall(r"(\S+) \(= ([^)]+)\)", built_using):
+        for name, version in re.findall(r"(\S+) \(= ([^)]+)\)",
+                                        entry.get("built_using", "")):
             if name == "glibc":
                 pairs.append((name, version))
     return list(dict.fromkeys(pairs))

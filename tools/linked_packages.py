@@ -2,8 +2,11 @@
 """What an artifact's programs took from the building machine: the files
 their link maps name (archive members pulled in, objects, shared
 libraries), the Debian package each belongs to, and that package's source
-package and version, as dpkg knows them; for the web page, the npm packages
-web/package.json depends on, as installed in the build's node_modules.
+package and version, as dpkg knows them or, for a file of a sysroot that
+tools/debian_sysroot.py unpacked, as its sysroot.json records them from
+the .deb files (each entry's root: / or the sysroot, where its copyright
+file lies); for the web page, the npm packages web/package.json depends
+on, as installed in the build's node_modules.
 
   linked_packages.py [--npm NODE_MODULES] MAP...   prints the result as JSON
 
@@ -16,6 +19,7 @@ import os
 import re
 import subprocess
 import sys
+from pathlib import Path
 
 # libc.a(printf.o) and libkernel32.a(dkxxxx.o): a member taken from an
 # archive (an archive merely searched is named without one); crt1.o; and
@@ -39,6 +43,29 @@ def linked_files(map_text):
     return found
 
 
+def sysroot_of(path):
+    """The sysroot (tools/debian_sysroot.py) that path lies in, or None."""
+    for folder in Path(path).parents:
+        if (folder / "sysroot.json").is_file():
+            return folder
+    return None
+
+
+def sysroot_entry(root, path):
+    """The record of the package that holds path in the sysroot root,
+    its copyright file read from there."""
+    inside = "/" + str(Path(path).relative_to(root))
+    real = "/" + str(Path(os.path.realpath(path)).relative_to(root))
+    with open(root / "sysroot.json", encoding="utf-8") as f:
+        for entry in json.load(f):
+            if inside in entry["files"] or real in entry["files"]:
+                fields = {k: entry[k] for k in (
+                    "package", "version", "architecture", "source",
+                    "source_version", "built_using")}
+                return dict(fields, root=str(root))
+    sys.exit(f"linked_packages: no package of the sysroot {root} holds {path}")
+
+
 def owner(path):
     """The binary package holding path (merged /usr: either spelling)."""
     for candidate in dict.fromkeys([path, os.path.realpath(path),
@@ -59,10 +86,10 @@ def describe(package):
     fields = subprocess.run(
         ["dpkg-query", "-W", "-f",
          "${Package}\t${Version}\t${Architecture}\t${source:Package}\t"
-         "${source:Version}", package],
+         "${source:Version}\t${Built-Using}", package],
         capture_output=True, text=True, check=True).stdout.split("\t")
     return dict(zip(("package", "version", "architecture", "source",
-                     "source_version"), fields))
+                     "source_version", "built_using"), fields), root="/")
 
 
 def linked_packages(maps):
@@ -74,9 +101,17 @@ def linked_packages(maps):
                     files[name] = how
     packages = {}
     for name in sorted(files):
-        package = owner(name)
-        entry = packages.setdefault(package, dict(describe(package), files=[],
-                                                  linking=set()))
+        root = sysroot_of(name)
+        if root:
+            described = sysroot_entry(root, name)
+            package = f"{described['package']}:{described['architecture']}"
+        else:
+            package = owner(name)
+            described = None
+        if package not in packages:
+            packages[package] = dict(described or describe(package), files=[],
+                                     linking=set())
+        entry = packages[package]
         entry["files"].append(name)
         entry["linking"].add(files[name])
     result = []

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the notices of an archive: what its programs contain besides
 shisoku's own code, with each part's copyright notices and licence texts
-as the building machine's Debian packages hold them
-(/usr/share/doc/PACKAGE/copyright, and the /usr/share/common-licenses
+as the Debian packages the build took them from hold them
+(/usr/share/doc/PACKAGE/copyright, on this machine or in the sysroot the
+package was unpacked into, and this machine's /usr/share/common-licenses
 texts those refer to) and, for the web page, the npm packages' LICENSE.
 
   notices.py CONTENTS.json OUTPUT [--crlf]
@@ -75,8 +76,14 @@ def wrapped(text, width=76):
     return "\n".join(lines + [line])
 
 
-def copyright_file(package):
-    return os.path.realpath(f"/usr/share/doc/{package}/copyright")
+def copyright_file(entry):
+    """(the file to read, the path the notices name): a package's copyright
+    file on this machine or in the sysroot it was unpacked into
+    (tools/debian_sysroot.py), named by its path in the package."""
+    root = entry.get("root", "/")
+    path = os.path.realpath(os.path.join(
+        root, f"usr/share/doc/{entry['package']}/copyright"))
+    return path, "/" + os.path.relpath(path, root)
 
 
 def referenced_licences(text):
@@ -100,9 +107,9 @@ def notices(contents, source_archive="", listed=""):
             parts.append(f"{rule}\n{entry['npm']} {entry['version']} (npm "
                          f"package, {entry['license']})\n{rule}\n\n{text}")
         else:
-            groups.setdefault(copyright_file(entry["package"]), []).append(entry)
+            groups.setdefault(copyright_file(entry), []).append(entry)
     licences = []
-    for path, entries in groups.items():
+    for (path, named), entries in groups.items():
         source = entries[0]
         taken = "; ".join(
             f"{e['package']} {e['version']}: " + ", ".join(
@@ -128,7 +135,7 @@ def notices(contents, source_archive="", listed=""):
             if os.path.isfile(licence) and licence not in licences:
                 licences.append(licence)
         parts.append("\n\n".join([f"{rule}\n{heading}\n{rule}"] + notes
-                                  + [f"{path}:", text]))
+                                  + [f"{named}:", text]))
     for path in licences:
         with open(path, encoding="utf-8") as f:
             parts.append(f"{rule}\n{path}, which the notices above refer "

@@ -66,11 +66,13 @@ SPDX_NAMES = {"GPL-2+": "GPL-2.0-or-later", "GPL-3+": "GPL-3.0-or-later",
               "Zlib": "Zlib", "Apache-2.0": "Apache-2.0"}
 
 
-def declared_licence(package, extracted):
+def declared_licence(package, extracted, root="/"):
     """The licences a package's copyright file declares, when it is
-    machine-readable (DEP-5); NOASSERTION when it is free text.
-    extracted gathers the texts of the LicenseRef- names used."""
-    path = f"/usr/share/doc/{package}/copyright"
+    machine-readable (DEP-5); NOASSERTION when it is free text. root is
+    where the package lies: this machine, or a sysroot it was unpacked
+    into (tools/debian_sysroot.py). extracted gathers the texts of the
+    LicenseRef- names used."""
+    path = os.path.join(root, f"usr/share/doc/{package}/copyright")
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
@@ -101,7 +103,7 @@ def declared_licence(package, extracted):
             extracted[ref] = {
                 "licenseId": ref, "name": name,
                 "extractedText": (re.sub(r"(?m)^ \.?", "", body).strip()
-                                  or f"See {path}.")}
+                                  or f"See /{os.path.relpath(path, root)}.")}
             names.append(ref)
     names = sorted(set(names))
     return " AND ".join(names) if names else "NOASSERTION"
@@ -125,7 +127,8 @@ def debian_package(entry, extracted):
     return dict(unknown(), SPDXID=spdx_id("deb", entry["package"]),
                 name=entry["package"], versionInfo=entry["version"],
                 supplier="Organization: Debian",
-                licenseDeclared=declared_licence(entry["package"], extracted),
+                licenseDeclared=declared_licence(entry["package"], extracted,
+                                                 entry.get("root", "/")),
                 sourceInfo=(f"built from the Debian source package "
                             f"{entry['source']} {entry['source_version']}"),
                 primaryPackagePurpose="LIBRARY",

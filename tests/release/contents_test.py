@@ -5,7 +5,9 @@ SHA256SUMS. tests/release/test_release.py runs them, after configure().
 
 The libraries a program holds are read here from its link map (kept by
 tools/release.sh, --maps) on their own terms: every file of the building
-machine the link read, and the Debian package that holds it.
+machine the link read, and the Debian package that holds it, as dpkg
+knows it or, in a sysroot that tools/debian_sysroot.py unpacked, as the
+.deb files kept there say.
 """
 
 import hashlib
@@ -48,6 +50,51 @@ def packages_read(maps_folder, static_only=False):
             in packages_described(maps_folder, static_only).items()}
 
 
+# A sysroot's folder -> {file: (package, (version, source, source version))}
+SYSROOT_FILES = {}
+# binary package -> its copyright file, for those of a sysroot
+SYSROOT_COPYRIGHT = {}
+
+
+def sysroot_of(path):
+    """The sysroot folder (tools/debian_sysroot.py) holding path, or None."""
+    for folder in Path(path).parents:
+        if (folder / "sysroot.json").is_file():
+            return folder
+    return None
+
+
+def sysroot_files(root):
+    """What the .deb files in a sysroot's debs/ hold, read from them."""
+    if root not in SYSROOT_FILES:
+        files = {}
+        for deb in sorted((root / "debs").glob("*.deb")):
+            fields = {name: subprocess.run(
+                ["dpkg-deb", "-f", str(deb), name], capture_output=True,
+                text=True, check=True).stdout.strip()
+                for name in ("Package", "Version", "Source")}
+            source = re.fullmatch(r"(\S+)(?: \((\S+)\))?",
+                                  fields["Source"] or fields["Package"])
+            described = (fields["Version"], source.group(1),
+                         source.group(2) or fields["Version"])
+            listing = subprocess.run(["dpkg-deb", "-c", str(deb)],
+                                     capture_output=True, text=True,
+                                     check=True).stdout
+            for line in listing.splitlines():
+                name = line.split()[5].split(" -> ")[0]
+                files[os.path.normpath(name[1:])] = (fields["Package"],
+                                                     described)
+            SYSROOT_COPYRIGHT[fields["Package"]] = os.path.realpath(
+                root / f"usr/share/doc/{fields['Package']}/copyright")
+        SYSROOT_FILES[root] = files
+    return SYSROOT_FILES[root]
+
+
+def copyright_path(package):
+    return Path(SYSROOT_COPYRIGHT.get(package,
+                                      f"/usr/share/doc/{package}/copyright"))
+
+
 def packages_described(maps_folder, static_only=False):
     """{binary package: (version, source package, source version)}."""
     paths = set()
@@ -61,6 +108,15 @@ def packages_described(maps_folder, static_only=False):
                 paths.add(os.path.normpath(token))
     found = {}
     for path in sorted(paths):
+        root = sysroot_of(path)
+        if root:
+            files = sysroot_files(root)
+            inside = "/" + os.path.relpath(path, root)
+            real = "/" + os.path.relpath(os.path.realpath(path), root)
+            held = files.get(inside) or files.get(real)
+            assert held, f"no package of the sysroot {root} holds {path}"
+            found[held[0]] = held[1]
+            continue
         done = subprocess.run(["dpkg-query", "-S", path], capture_output=True,
                               text=True)
         if done.returncode != 0:
@@ -173,8 +229,7 @@ class Notices(unittest.TestCase):
                 licences = set()
                 for package, version in packages.items():
                     self.assertIn(f"{package} {version}", flat)
-                    notice = Path(f"/usr/share/doc/{package}/copyright")
-                    notice = notice.read_text().strip()
+                    notice = copyright_path(package).read_text().strip()
                     self.assertIn(notice, text, f"{package}'s copyright file")
                     licences.update(re.findall(
                         r"/usr/share/common-licenses/([A-Za-z0-9.+-]*[A-Za-z0-9+])",
@@ -287,7 +342,7 @@ class Sboms(unittest.TestCase):
             if name in web_dependencies():
                 continue
             self.assertIn("&distro=debian-12", self.purl(by_name[name]) + "&")
-            copyright_file = Path(f"/usr/share/doc/{name}/copyright")
+            copyright_file = copyright_path(name)
             machine_readable = copyright_file.read_text(
                 errors="replace").startswith("Format: ")
             declared = by_name[name]["licenseDeclared"]
@@ -338,18 +393,27 @@ class SourceArchive(unittest.TestCase):
                 for _, source, version in libraries:
                     dsc = f"{source}_{version.split(':')[-1]}.dsc"
                     self.assertIn(dsc, sources)
-                # A cross build told to link Debian's own C library of its
-                # architecture links the native build's glibc version.
+                # A cross build told to take Debian's own C library of
+                # its architecture from a sysroot links libc6-dev from
+                # there, at apt's candidate for that architecture.
                 build = maps[:-7]
                 toolchain = SOURCE / "cmake" / f"{build}-linux-gnu.cmake"
-                if toolchain.exists() and "SHISOKU_CROSS_C_LIBRARY multiarch" \
+                if toolchain.exists() and "SHISOKU_CROSS_C_LIBRARY sysroot" \
                         in toolchain.read_text():
+                    arch = DEBIAN_ARCHITECTURES[build]
+                    candidate = re.search(r"Candidate: (\S+)", subprocess.run(
+                        ["apt-cache", "policy", f"libc6-dev:{arch}"],
+                        capture_output=True, text=True, check=True).stdout)
                     self.assertEqual(
-                        {fields for package, fields in linked.items()
-                         if release_facts.C_LIBRARY.match(package)},
-                        {fields for package, fields in packages_described(
-                            MAPS / "native-static", static_only=True).items()
-                         if package == "libc6-dev"})
+                        [(package, fields[0]) for package, fields
+                         in linked.items()
+                         if release_facts.C_LIBRARY.match(package)],
+                        [("libc6-dev", candidate.group(1))])
+                    self.assertTrue(any(
+                        sysroot_of(path) for map_path in (MAPS / maps).glob("*.map")
+                        for path in re.findall(r"/\S+/libc\.a",
+                                               map_path.read_text())),
+                        "libc.a from no sysroot")
 
     def test_the_debian_source_package(self):
         """shisoku's source package: its .dsc, the files it lists, and an

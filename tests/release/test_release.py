@@ -62,15 +62,16 @@ WINE = "/usr/lib/wine/wine64"
 ALL_BUILDS = ["native", "aarch64", "riscv64", "s390x", "windows", "web"]
 # build -> (processor in the tarball's name, Debian architecture,
 #           qemu for it (None: runs here), the root qemu finds the
-#           package's C library in (/: Debian's own libc6 of that
-#           architecture, which the package depends on; else the cross
-#           one's folder), what file(1) calls the machine)
+#           package's C library in (None: the sysroot of Debian's own libc6
+#           of that architecture, which the package depends on, that its
+#           link maps name; else the cross one's folder), what file(1)
+#           calls the machine)
 LINUX = {
     "native": ("x86_64", "amd64", None, None, "x86-64"),
-    "aarch64": ("aarch64", "arm64", "qemu-aarch64", "/", "ARM aarch64"),
+    "aarch64": ("aarch64", "arm64", "qemu-aarch64", None, "ARM aarch64"),
     "riscv64": ("riscv64", "riscv64", "qemu-riscv64", "/usr/riscv64-linux-gnu",
                 "UCB RISC-V"),
-    "s390x": ("s390x", "s390x", "qemu-s390x", "/", "IBM S/390"),
+    "s390x": ("s390x", "s390x", "qemu-s390x", None, "IBM S/390"),
 }
 TIMEOUT = 300
 
@@ -354,7 +355,14 @@ class DebianPackages(LinuxTarballs):
             self.assertIn(machine, described)
             self.assertIn("dynamically linked", described)
             self.assertIn(", stripped", described)
-            runner = [qemu, "-L", libraries] if qemu else []
+            if qemu and libraries is None:
+                libraries = next(
+                    contents_test.sysroot_of(path) for map_path
+                    in (ARGS.maps / f"{build}-package").glob("*.map")
+                    for path in re.findall(r"/\S+/libc\.so\.6",
+                                           map_path.read_text())
+                    if contents_test.sysroot_of(path))
+            runner = [qemu, "-L", str(libraries)] if qemu else []
             self.compare_program(program, runner)
 
 
