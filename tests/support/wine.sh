@@ -25,7 +25,8 @@
 set -u
 
 WINE=${SHISOKU_WINE:-/usr/lib/wine/wine64}
-WINESERVER=${SHISOKU_WINESERVER:-/usr/lib/wine/wineserver}
+# wineserver comes with wine64, in the same folder.
+WINESERVER=$(dirname "$WINE")/wineserver
 
 fail() {
   echo "wine.sh: $*" >&2
