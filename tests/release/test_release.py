@@ -56,7 +56,9 @@ sys.path.insert(0, str(SOURCE / "tests" / "support"))
 import program_run  # noqa: E402  (nothing started outlives its test)
 from support import calculating_cycle, fault_message  # noqa: E402
 
-WINE = "/usr/lib/wine/wine64"
+# Starts a Windows program under Wine in the prefix WINEPREFIX names, as
+# every test does (it says why it turns address randomization off).
+WINE = str(SOURCE / "tests" / "support" / "wine.sh")
 ALL_BUILDS = ["native", "aarch64", "riscv64", "s390x", "windows", "web"]
 # build -> (processor in the tarball's name, Debian architecture,
 #           qemu for it (None: runs here), cross library folder, what
@@ -500,13 +502,11 @@ class wine_prefix:
     """A Wine prefix of the test's own, made, checked and shut down by
     tests/support/wine.sh (which says why its server stays up)."""
 
-    SCRIPT = SOURCE / "tests" / "support" / "wine.sh"
-
     def __enter__(self):
         self.folder = Path(tempfile.mkdtemp(prefix="shisoku_wine_")) / "prefix"
         # A prefix that cannot be made fails here, with Wine's own output
         # and the command that made it.
-        made = subprocess.run(["sh", str(self.SCRIPT), "ready", str(self.folder)],
+        made = subprocess.run(["sh", WINE, "ready", str(self.folder)],
                               stdin=subprocess.DEVNULL, capture_output=True,
                               timeout=TIMEOUT)
         if made.returncode != 0:
@@ -514,7 +514,7 @@ class wine_prefix:
         return dict(os.environ, WINEPREFIX=str(self.folder), WINEDEBUG="-all")
 
     def __exit__(self, *_):
-        subprocess.run(["sh", str(self.SCRIPT), "stop", str(self.folder)],
+        subprocess.run(["sh", WINE, "stop", str(self.folder)],
                        stdin=subprocess.DEVNULL, timeout=TIMEOUT)
         shutil.rmtree(self.folder.parent, ignore_errors=True)
 

@@ -6,6 +6,17 @@
 #   wine.sh run PREFIX PROGRAM [ARGS] PROGRAM under wine64 in PREFIX (made
 #                                     first if need be), WINEDEBUG=-all
 #   wine.sh stop PREFIX               end PREFIX's server and remove PREFIX
+#   wine.sh PROGRAM [ARGS]            the same as run, in $WINEPREFIX (so that
+#                                     the script can be a test's emulator)
+#
+# A program runs with the address space's randomization off (setarch -R).
+# Debian's wine64 has no preloader to reserve the low address space before
+# anything else is mapped, and the kernel puts its heap (brk) anywhere in
+# the gigabyte above its image at 0x7d000000: about one start in 5,000 the
+# heap lies on 0x7ffe0000, where Wine must map the shared user data, and
+# the process ends with status 1 before the program runs ("wine: failed to
+# map the shared user data: c0000018", hidden by WINEDEBUG=-all). Without
+# randomization the heap starts right after the image, every time.
 #
 # Making a prefix is done under a lock (PREFIX.lock), so that tests started
 # at once never make one prefix twice: two first starts of Wine on one new
@@ -31,6 +42,13 @@ WINESERVER=$(dirname "$WINE")/wineserver
 fail() {
   echo "wine.sh: $*" >&2
   exit 1
+}
+
+[ -x "$WINE" ] || fail "$WINE not found: install Debian's wine64"
+
+# Runs a Windows program in the prefix made ready.
+run_program() {
+  WINEPREFIX=$prefix WINEDEBUG=-all exec setarch "$(uname -m)" -R "$WINE" "$@"
 }
 
 # A made prefix has these: the DLLs every program loads, the registry, and
@@ -59,12 +77,14 @@ step() {
 }
 
 make_prefix() {
-  # What is there is a prefix whose making did not finish, or nothing.
-  if [ -n "$(ls -A "$prefix" 2>/dev/null)" ] && [ ! -e "$prefix/dosdevices" ]; then
-    fail "$prefix is not empty and holds no Wine prefix: not removed"
+  # Only a prefix whose making here did not finish is made again; any
+  # other folder with something in it is left alone.
+  if [ -n "$(ls -A "$prefix" 2>/dev/null)" ] && [ ! -e "$prefix/.shisoku-making" ]; then
+    fail "$prefix holds something this script did not make: not used, not removed (give a new folder)"
   fi
   rm -rf "$prefix"
   mkdir -p "$prefix" || fail "cannot create $prefix"
+  touch "$prefix/.shisoku-making"
   : >"$log"
   step "$WINE" wineboot --init
   # wineboot's own processes may still be writing the prefix: wait for the
@@ -75,7 +95,7 @@ make_prefix() {
     cat "$log" >&2
     fail "the Wine prefix $prefix is not whole after 'WINEPREFIX=$prefix $WINE wineboot --init' (status 0): missing$gaps (Wine's output above, kept in $log)"
   fi
-  touch "$prefix/.shisoku-made"
+  mv "$prefix/.shisoku-making" "$prefix/.shisoku-made"
 }
 
 # Starts the persistent server and the services, unless the server is up.
@@ -102,7 +122,12 @@ ready() {
 }
 
 command=${1:-}
-[ $# -ge 2 ] || fail "usage: wine.sh ready|stop PREFIX, or wine.sh run PREFIX PROGRAM [ARGS...]"
+[ $# -ge 1 ] || fail "usage: wine.sh ready|stop PREFIX, wine.sh run PREFIX PROGRAM [ARGS...], or wine.sh PROGRAM [ARGS...] with WINEPREFIX set"
+case $command in
+ready | run | stop)
+  [ $# -ge 2 ] || fail "usage: wine.sh ready|stop PREFIX, or wine.sh run PREFIX PROGRAM [ARGS...]"
+  ;;
+esac
 case $command in
 ready)
   ready "$2"
@@ -111,13 +136,15 @@ run)
   [ $# -ge 3 ] || fail "usage: wine.sh run PREFIX PROGRAM [ARGS...]"
   ready "$2"
   shift 2
-  WINEPREFIX=$prefix WINEDEBUG=-all exec "$WINE" "$@"
+  run_program "$@"
   ;;
 stop)
   WINEPREFIX=$2 "$WINESERVER" -k 2>/dev/null
   rm -rf "$2" "$2.lock" "$2.log"
   ;;
 *)
-  fail "unknown command '$command': ready, run or stop"
+  [ -n "${WINEPREFIX:-}" ] || fail "WINEPREFIX is not set: say which prefix with 'wine.sh run PREFIX $*'"
+  ready "$WINEPREFIX"
+  run_program "$@"
   ;;
 esac
