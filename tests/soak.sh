@@ -11,9 +11,11 @@
 #                   terminal, streams, release (default all but release)
 #
 # From the source folder, after .ci/run or these builds: build/ (configured
-# with -DSHISOKU_TESTS=ON) and build-windows/; the release part runs
-# tools/release.sh --reuse --dirty with the windows build, and web too when
-# build-web/ is there (doc/release.md says what --reuse needs).
+# with -DSHISOKU_TESTS=ON) and build-windows/. The release part runs
+# tools/release.sh --dirty (in build-release/, its own configuration) for
+# the x86-64 and Windows artifacts, and the web's too when build-web/ is
+# there: the release test's Windows and web parts, with the reference they
+# need.
 # Prints a line per failure (its log kept in the soak's folder) and, at the end, the passes and
 # failures of each part; exits 1 if anything failed.
 set -euo pipefail
@@ -72,7 +74,7 @@ part() {
     terminal) python3 tests/terminal/test_terminal.py --program build/shisoku ;;
     streams) python3 tests/terminal/test_streams.py --program build/shisoku ;;
     release)
-      tools/release.sh --reuse --dirty --only "$release_builds" \
+      tools/release.sh --dirty --only "$release_builds" \
         --dist "$work/dist" ;;
     *) echo "no part named $1" >&2; return 2 ;;
   esac
