@@ -12,7 +12,7 @@
 # A program runs with the address space's randomization off (setarch -R).
 # Debian's wine64 has no preloader to reserve the low address space before
 # anything else is mapped, and the kernel puts its heap (brk) anywhere in
-# the gigabyte above its image at 0x7d000000: about one start in 5,000 the
+# the gigabyte above its image at 0x7d000000: a few starts in ten thousand the
 # heap lies on 0x7ffe0000, where Wine must map the shared user data, and
 # the process ends with status 1 before the program runs ("wine: failed to
 # map the shared user data: c0000018", hidden by WINEDEBUG=-all). Without
