@@ -74,8 +74,15 @@ part() {
     terminal) python3 tests/terminal/test_terminal.py --program build/shisoku ;;
     streams) python3 tests/terminal/test_streams.py --program build/shisoku ;;
     release)
-      tools/release.sh --dirty --only "$release_builds" \
-        --dist "$work/dist" ;;
+      # Judged by the release test's Windows and web parts alone: the rest
+      # of the release starts no other program.
+      tools/release.sh --dirty --only "$release_builds" --dist "$work/dist" \
+        >"$work/release.out" 2>&1
+      cat "$work/release.out"
+      grep -q "(__main__.WindowsZip.test_zip) ... ok$" "$work/release.out" &&
+        { [[ $release_builds != *web* ]] ||
+          grep -q "(__main__.WebArchive.test_page_in_the_browser) ... ok$" \
+            "$work/release.out"; } ;;
     *) echo "no part named $1" >&2; return 2 ;;
   esac
 }
