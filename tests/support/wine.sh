@@ -9,24 +9,28 @@
 #   wine.sh PROGRAM [ARGS]            the same as run, in $WINEPREFIX (so that
 #                                     the script can be a test's emulator)
 #
-# A program runs with the address space's randomization off (setarch -R).
+# Wine runs with the address space's randomization off (setarch -R), both
+# the tests' programs and the ones that make the prefix.
 # Debian's wine64 has no preloader to reserve the low address space before
 # anything else is mapped, and the kernel puts its heap (brk) anywhere in
 # the gigabyte above its image at 0x7d000000: a few starts in ten thousand the
 # heap lies on 0x7ffe0000, where Wine must map the shared user data, and
 # the process ends with status 1 before the program runs ("wine: failed to
 # map the shared user data: c0000018", hidden by WINEDEBUG=-all). Without
-# randomization the heap starts right after the image, every time.
+# randomization the heap starts right after the image, every time. While
+# the prefix is made, such a start of the rundll32 that copies the DLLs
+# leaves it without them, stamped as up to date.
 #
 # Making a prefix is done under a lock (PREFIX.lock), so that tests started
 # at once never make one prefix twice: two first starts of Wine on one new
 # prefix each pick a folder for their server and can end up with two
 # servers writing one prefix. Wine's output while making it goes to
 # PREFIX.log, never to a test's standard error. The prefix is checked
-# before use: a prefix that is not whole (wineboot --init can end early
-# under load and leave no kernel32.dll; it stamps the prefix as up to date
-# before it copies the files, so no later start repairs it) fails here, with
-# Wine's own output and the command that made it, not in every test later.
+# before use: a prefix that is not whole (wineboot --init stamps it as up
+# to date before its rundll32 copies the DLLs, and does not check that
+# rundll32 did; no later start repairs it, and every one ends with status
+# 53, "could not load kernel32.dll") fails here, with Wine's own output and
+# the command that made it, not in every test later.
 #
 # The server is started persistent: by default it ends a few seconds after
 # the last Wine process, and a program started just then finds it gone
@@ -68,7 +72,8 @@ missing_parts() {
 step() {
   echo "\$ WINEPREFIX=$prefix WINEDEBUG=-all $*" >>"$log"
   # Not descriptor 9: a server started here would hold the lock for life.
-  WINEPREFIX=$prefix WINEDEBUG=-all "$@" </dev/null >>"$log" 2>&1 9>&-
+  WINEPREFIX=$prefix WINEDEBUG=-all setarch "$(uname -m)" -R "$@" \
+    </dev/null >>"$log" 2>&1 9>&-
   status=$?
   if [ $status -ne 0 ]; then
     cat "$log" >&2
