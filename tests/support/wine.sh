@@ -110,12 +110,15 @@ start_server() {
   step "$WINE" wineboot
 }
 
-ready() {
-  prefix=$1
-  case $prefix in
-  /*) ;;
-  *) prefix=$PWD/$prefix ;;
+absolute() {
+  case $1 in
+  /*) echo "$1" ;;
+  *) echo "$PWD/$1" ;;
   esac
+}
+
+ready() {
+  prefix=$(absolute "$1")
   log=$prefix.log
   mkdir -p "$(dirname "$prefix")" || fail "cannot create $(dirname "$prefix")"
   # flock(1) holds the lock on descriptor 9 until this script ends.
@@ -144,8 +147,14 @@ run)
   run_program "$@"
   ;;
 stop)
-  WINEPREFIX=$2 "$WINESERVER" -k 2>/dev/null
-  rm -rf "$2" "$2.lock" "$2.log"
+  prefix=$(absolute "$2")
+  # Wine takes only an absolute WINEPREFIX: with any other, the server
+  # would be left running for a prefix that is gone.
+  if WINEPREFIX=$prefix "$WINESERVER" -k0 2>/dev/null; then
+    WINEPREFIX=$prefix "$WINESERVER" -k ||
+      fail "could not end the server of $prefix: not removed"
+  fi
+  rm -rf "$prefix" "$prefix.lock" "$prefix.log"
   ;;
 *)
   [ -n "${WINEPREFIX:-}" ] || fail "WINEPREFIX is not set: say which prefix with 'wine.sh run PREFIX $*'"
