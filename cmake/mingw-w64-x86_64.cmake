@@ -34,10 +34,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 
-# Wine's debug channels write to standard error, which tests compare.
+# The tests run the .exe under Wine through tests/support/wine.sh, in the
+# build folder's own prefix (made and checked on first use, its server kept
+# up; `tests/support/wine.sh stop build-windows/wine-prefix` ends it).
+# Wine's debug channels, which write to standard error, are off.
 find_program(WINE64_PROGRAM NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(WINE64_PROGRAM NAMES wine64)
 if(WINE64_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all
-                                    ${WINE64_PROGRAM})
+  get_filename_component(shisoku_wine_script
+                         ${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine.sh
+                         ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      /usr/bin/env SHISOKU_WINE=${WINE64_PROGRAM} /bin/sh
+      ${shisoku_wine_script} run ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()

@@ -58,7 +58,9 @@ sys.path.insert(0, str(SOURCE / "tools"))
 import release_facts  # noqa: E402  (the version)
 from support import calculating_cycle, fault_message  # noqa: E402
 
-WINE = "/usr/lib/wine/wine64"
+# Starts a Windows program under Wine in the prefix WINEPREFIX names, as
+# every test does (it says why it turns address randomization off).
+WINE = str(SOURCE / "tests" / "support" / "wine.sh")
 ALL_BUILDS = ["native", "aarch64", "riscv64", "s390x", "windows", "web"]
 # build -> (processor in the tarball's name, Debian architecture,
 #           qemu for it (None: runs here), the root qemu finds the
@@ -506,27 +508,24 @@ class WindowsZip(Release):
 
 
 class wine_prefix:
-    """A Wine prefix of the test's own, with a server that stays up while
-    it is used (.ci/run says why), shut down afterwards."""
+    """A Wine prefix of the test's own, made, checked and shut down by
+    tests/support/wine.sh (which says why its server stays up)."""
 
     def __enter__(self):
-        self.folder = tempfile.mkdtemp(prefix="shisoku_wine_")
-        self.env = dict(os.environ, WINEPREFIX=self.folder, WINEDEBUG="-all")
-        # Wine's services hold on to the output they are given as long as
-        # the server lives: give them none.
-        for command in ([WINE, "wineboot", "--init"],
-                        ["/usr/lib/wine/wineserver", "-w"],
-                        ["/usr/lib/wine/wineserver", "-p"],
-                        [WINE, "wineboot"]):
-            subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=TIMEOUT)
-        return self.env
+        self.folder = Path(tempfile.mkdtemp(prefix="shisoku_wine_")) / "prefix"
+        # A prefix that cannot be made fails here, with Wine's own output
+        # and the command that made it.
+        made = subprocess.run(["sh", WINE, "ready", str(self.folder)],
+                              stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=TIMEOUT)
+        if made.returncode != 0:
+            raise AssertionError(made.stderr.decode(errors="replace"))
+        return dict(os.environ, WINEPREFIX=str(self.folder), WINEDEBUG="-all")
 
     def __exit__(self, *_):
-        subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=self.env,
-                       timeout=TIMEOUT)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        subprocess.run(["sh", WINE, "stop", str(self.folder)],
+                       stdin=subprocess.DEVNULL, timeout=TIMEOUT)
+        shutil.rmtree(self.folder.parent, ignore_errors=True)
 
 
 class WebArchive(Release):

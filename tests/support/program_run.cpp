@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -24,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 constexpr rlim_t kFileSizeLimit = rlim_t{64} << 20;
 // One run takes milliseconds natively, seconds under an emulator.
 constexpr std::chrono::seconds kRunLimit{60};
+// How the child's standard error starts when exec failed.
+constexpr const char kCannotStart[] = "program_run: cannot start ";
 
 // SHISOKU_TEST_SECONDS, when set (CTest sets it to the test's timeout), is
 // how long the whole test may take: every run ends by nine tenths of it,
@@ -70,6 +73,50 @@ bool WaitUntil(pid_t child, Clock::time_point deadline, int& wait_status) {
   }
 }
 
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
+}
+
+// What the emulator itself said or did when the run was its failure, not
+// the program's; empty when the run was the program's. Wine's loader and
+// its server connection report on standard error in lines of their own
+// ("wine: could not load kernel32.dll, status c0000135", "wine client
+// error:...") and a Windows program never ends by a Unix signal; qemu-user
+// reports a program's own fatal signal ("qemu: uncaught target signal"), so
+// a signal without that line ended qemu itself. "wine: Unhandled ..." is
+// the program's own crash, and stays the program's.
+std::string EmulatorFailure(const std::string& runner, const ProgramRun& run) {
+  const std::string name = runner.substr(runner.find_last_of('/') + 1);
+  std::istringstream lines(run.error);
+  std::string line;
+  if (StartsWith(name, "wine")) {
+    while (std::getline(lines, line)) {
+      if ((StartsWith(line, "wine: ") &&
+           !StartsWith(line, "wine: Unhandled")) ||
+          StartsWith(line, "wine client error") ||
+          StartsWith(line, "wineserver") || StartsWith(line, "wine.sh: ")) {
+        return line;
+      }
+    }
+    if (run.status < 0) {
+      return "ended by signal " + std::to_string(-run.status);
+    }
+  } else if (StartsWith(name, "qemu")) {
+    bool program_signal = false;
+    while (std::getline(lines, line)) {
+      if (StartsWith(line, "qemu: uncaught target signal")) {
+        program_signal = true;
+      } else if (StartsWith(line, name + ":") || StartsWith(line, "qemu:")) {
+        return line;
+      }
+    }
+    if (run.status < 0 && !program_signal) {
+      return "ended by signal " + std::to_string(-run.status);
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 ProgramRun RunProgramProcess(const ProgramCommand& command,
@@ -112,11 +159,17 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
     }
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    if (runner != nullptr && *runner != '\0') {
+    const bool emulated = runner != nullptr && *runner != '\0';
+    const char* started = emulated ? runner : command.program;
+    if (emulated) {
       ::execl(runner, runner, command.program, static_cast<char*>(nullptr));
     } else {
       ::execl(command.program, command.program, static_cast<char*>(nullptr));
     }
+    // Standard error is the file the parent reads: say why.
+    const std::string why = std::string(kCannotStart) + started + ": " +
+                            std::strerror(errno) + "\n";
+    (void)!::write(2, why.data(), why.size());
     ::_exit(127);
   }
   ::setpgid(child, child);  // as the child does, whichever runs first
@@ -145,6 +198,22 @@ ProgramRun RunProgramProcess(const ProgramCommand& command,
   std::remove(in_path.c_str());
   std::remove(err_path.c_str());
   if (own_output) std::remove(out_path.c_str());
+  const std::string command_line =
+      (runner != nullptr && *runner != '\0' ? std::string(runner) + " " : "") +
+      command.program;
+  if (run.status == 127 && StartsWith(run.error, kCannotStart)) {
+    throw EnvironmentFailure(run.error);
+  }
+  if (runner != nullptr && *runner != '\0' &&
+      !StartsWith(run.error, "program_run: ")) {
+    const std::string failure = EmulatorFailure(runner, run);
+    if (!failure.empty()) {
+      throw EnvironmentFailure(
+          "the emulator failed, not the program: `" + command_line +
+          "` (status " + std::to_string(run.status) + "): " + failure +
+          "\nall it wrote on standard error:\n" + run.error);
+    }
+  }
   return run;
 }
 

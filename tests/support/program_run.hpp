@@ -5,9 +5,20 @@
 // what any session writes.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace shisoku::test {
+
+// Thrown when the run was not the program's: the emulator it runs under
+// failed to start it or died (Wine's "could not load", a server error, an
+// emulator ended by a signal), or it could not be started at all. The
+// message names the command and holds what the emulator said, so that the
+// test fails as that and not as a difference in the program's output.
+class EnvironmentFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A run killed for time has status -SIGKILL, no output, and an `error`
 // that says so in place of the program's.
@@ -29,7 +40,8 @@ struct ProgramCommand {
 };
 
 // `output_path` names where standard output goes (a device, say); when it
-// is empty, standard output is captured in ProgramRun::output.
+// is empty, standard output is captured in ProgramRun::output. Throws
+// EnvironmentFailure when the run was the environment's failure.
 ProgramRun RunProgramProcess(const ProgramCommand& command,
                              const std::string& input,
                              const std::string& output_path = "");

@@ -85,7 +85,8 @@ def wait(proc, limit):
 
 def run(args, limit, input=None, preexec=None, **popen):
     """subprocess.run(args, input=input, **popen) through started(): fails
-    once `limit` seconds (see seconds()) have gone, the group killed."""
+    once `limit` seconds (see seconds()) have gone, the group killed, and
+    with EnvironmentFailure when the emulator, not the program, failed."""
     if input is not None:
         popen["stdin"] = subprocess.PIPE
     with started(args, preexec, **popen) as proc:
@@ -94,7 +95,50 @@ def run(args, limit, input=None, preexec=None, **popen):
             out, err = proc.communicate(input, timeout=allowed)
         except subprocess.TimeoutExpired:
             raise _overdue(args, allowed) from None
-        return subprocess.CompletedProcess(args, proc.returncode, out, err)
+        done = subprocess.CompletedProcess(args, proc.returncode, out, err)
+    failure = emulator_failure(args, done.returncode, err)
+    if failure:
+        raise EnvironmentFailure(
+            f"the emulator failed, not the program: {args!r} (status"
+            f" {done.returncode}): {failure}")
+    return done
+
+
+class EnvironmentFailure(AssertionError):
+    """The run was not the program's: the emulator it runs under failed to
+    start it or died. The message names the command."""
+
+
+def emulator_failure(args, status, err):
+    """What Wine or qemu-user itself said or did when the run was its
+    failure, not the program's; "" when it was the program's (or its
+    standard error was not captured, `err` None). Wine's loader and server
+    connection report in lines of their own ("wine: could not load
+    kernel32.dll, status c0000135", "wine client error:...") and a Windows
+    program never ends by a Unix signal; qemu-user reports a program's own
+    fatal signal ("qemu: uncaught target signal"), so a signal without that
+    line ended qemu itself. "wine: Unhandled ..." is the program's crash.
+    tests/support/program_run.cpp tells them apart the same way."""
+    if err is None:
+        return ""
+    names = [os.path.basename(str(a)) for a in args[:-1]]
+    lines = err.decode(errors="replace").splitlines()
+    if any(n.startswith("wine") for n in names):
+        for line in lines:
+            if ((line.startswith("wine: ") and not line.startswith("wine: Unhandled"))
+                    or line.startswith(("wine client error", "wineserver", "wine.sh: "))):
+                return line
+        return f"ended by signal {-status}" if status < 0 else ""
+    qemu = [n for n in names if n.startswith("qemu")]
+    if qemu:
+        program_signal = False
+        for line in lines:
+            if line.startswith("qemu: uncaught target signal"):
+                program_signal = True
+            elif line.startswith((qemu[0] + ":", "qemu:")):
+                return line
+        return f"ended by signal {-status}" if status < 0 and not program_signal else ""
+    return ""
 
 
 def _overdue(args, allowed):
