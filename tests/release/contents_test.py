@@ -533,8 +533,14 @@ class Signature(unittest.TestCase):
             self.assertIn("not signed", done.stdout)
             self.assertEqual(os.listdir(folder), ["SHA256SUMS"])
 
-    def test_the_releases_signature_if_any_is_armoured(self):
+    def test_the_release_says_whether_it_is_signed(self):
+        """A signed release carries an armoured signature and its notes say
+        how to check it; an unsigned one has none and its notes say so."""
         path = DIST / "SHA256SUMS.asc"
-        if not path.exists():
-            self.skipTest("no signature (no SHISOKU_SIGNING_KEY)")
-        self.assertTrue(path.read_text().startswith("-----BEGIN PGP SIGNATURE-----"))
+        notes = (DIST / f"shisoku-{VERSION}-notes.md").read_text()
+        if path.exists():
+            self.assertTrue(path.read_text().startswith(
+                "-----BEGIN PGP SIGNATURE-----"))
+            self.assertIn("SHA256SUMS is signed", notes)
+        else:
+            self.assertIn("This release is not signed", notes)
