@@ -188,6 +188,16 @@ def debian_sources(own=False):
     return files
 
 
+def committed_files(top):
+    """Every file of the commit, by its name under `top/`, with its bytes."""
+    tree = subprocess.run(["git", "-C", str(SOURCE), "archive",
+                           "--format=tar", f"--prefix={top}/", "HEAD"],
+                          capture_output=True, check=True).stdout
+    with tarfile.open(fileobj=io.BytesIO(tree)) as tar:
+        return {m.name: tar.extractfile(m).read()
+                for m in tar.getmembers() if m.isfile()}
+
+
 def release_names():
     """Every file dist/ must hold besides the artifacts themselves."""
     names = [f"shisoku-{VERSION}-source.tar.gz", "SHA256SUMS"]
@@ -366,12 +376,7 @@ class SourceArchive(unittest.TestCase):
             members = {m.name: tar.extractfile(m).read() for m in tar.getmembers()
                        if m.isfile()}
             self.assertEqual({m.mtime for m in tar.getmembers()}, {EPOCH})
-        tree = subprocess.run(["git", "-C", str(SOURCE), "archive",
-                               "--format=tar", f"--prefix={top}/", "HEAD"],
-                              capture_output=True, check=True).stdout
-        with tarfile.open(fileobj=io.BytesIO(tree)) as tar:
-            committed = {m.name: tar.extractfile(m).read()
-                         for m in tar.getmembers() if m.isfile()}
+        committed = committed_files(top)
         self.assertEqual(sorted(members), sorted(committed))
         self.assertEqual([name for name in members
                           if members[name] != committed[name]], [],
@@ -426,12 +431,7 @@ class SourceArchive(unittest.TestCase):
         for name, digest in files.items():
             self.assertEqual(sha256(DIST / name), digest, name)
         top = f"shisoku-{VERSION}"
-        tree = subprocess.run(["git", "-C", str(SOURCE), "archive",
-                               "--format=tar", f"--prefix={top}/", "HEAD"],
-                              capture_output=True, check=True).stdout
-        with tarfile.open(fileobj=io.BytesIO(tree)) as tar:
-            committed = {m.name: tar.extractfile(m).read()
-                         for m in tar.getmembers() if m.isfile()}
+        committed = committed_files(top)
         with tarfile.open(DIST / f"shisoku_{VERSION}.orig.tar.gz") as tar:
             orig = {m.name: tar.extractfile(m).read()
                     for m in tar.getmembers() if m.isfile()}
