@@ -861,9 +861,10 @@ def main():
     VERSION, DEBIAN_VERSION, EPOCH = version_and_epoch()
     contents_test.configure(ARGS.dist, ARGS.maps.resolve(), VERSION,
                             DEBIAN_VERSION, EPOCH, ARGS.builds, LINUX)
+    # wine64 is checked by tests/support/wine.sh, which names its package.
     for tool, package in (("qemu-aarch64", "qemu-user"), ("lintian", "lintian"),
                           ("dpkg-deb", "dpkg"), ("man", "man-db"),
-                          ("file", "file"), (WINE, "wine64"), ("gpg", "gpg")):
+                          ("file", "file"), ("gpg", "gpg")):
         if shutil.which(tool) is None:
             sys.exit(f"FAIL: {tool} not found: install Debian's {package}")
     WORK = Path(tempfile.mkdtemp(prefix="shisoku_release_"))
